@@ -1,0 +1,35 @@
+# The two commands of the README:
+#   make run   installs what is missing, builds and starts the emulator
+#   make test  installs what is missing, builds and runs every test
+JOBS ?= $(shell nproc)
+RELEASE := build/release
+ASAN := build/asan
+
+.PHONY: run test deps build build-asan test-asan test-exerciser bench clean
+
+deps:
+	bash scripts/install-deps
+
+build: deps
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE) -j $(JOBS)
+
+build-asan: deps
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_BENCH=OFF
+	cmake --build $(ASAN) -j $(JOBS)
+
+run: build
+	cd $(RELEASE)/stage && ./kestrivane
+
+# Everything under the sanitizers except the long instruction exercisers,
+# which run on the optimised build.
+test-asan: build-asan
+	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -LE exerciser
+
+test-exerciser: build
+	cd $(RELEASE) && ctest --output-on-failure -j $(JOBS) -L exerciser
+
+test: test-asan test-exerciser
+
+clean:
+	rm -rf build

@@ -1,0 +1,2 @@
+// The two one-line Z80 assemblers of the debugger window and of the monitor.
+#pragma once

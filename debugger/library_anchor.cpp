@@ -1,0 +1,2 @@
+// Keeps the library non-empty until its first source lands.
+namespace { [[maybe_unused]] int unused_debugger; }

@@ -1,0 +1,2 @@
+// The text-screen monitor, the debugger window and the port and memory logs.
+#pragma once

@@ -1,0 +1,6 @@
+// The front end: the main program, the main window, the emulation thread and
+// the renderers.
+#pragma once
+
+// Runs the program; returns its exit code.
+int KestrivaneMain(int argc, char **argv);

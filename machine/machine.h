@@ -1,0 +1,9 @@
+// The machine around the main Z80: memory banks and page maps, the port bus
+// of every machine family with its devices, machine set-up and settings.
+// Owned by the emulation thread; the GUI changes it only while paused.
+#pragma once
+
+#include <cstdint>
+
+#include "machine/machine_state.h"
+#include "machine/memory_banks.h"

@@ -1,0 +1,2 @@
+// The General Sound card: its ports, memory, DAC channels and its own Z80.
+#pragma once

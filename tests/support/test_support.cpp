@@ -1,0 +1,76 @@
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace kvtest {
+
+TempDir::TempDir() {
+  std::string tmpl = (fs::temp_directory_path() / "kvtest-XXXXXX").string();
+  if (!mkdtemp(tmpl.data()))
+    throw std::runtime_error("mkdtemp failed");
+  path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+fs::path TempDir::CopyStage() const {
+  fs::path dst = path_ / "stage";
+  fs::create_directories(dst);
+  for (const auto &e : fs::directory_iterator(StageDir()))
+    if (e.is_regular_file())
+      fs::copy_file(e.path(), dst / e.path().filename(), fs::copy_options::overwrite_existing);
+  return dst;
+}
+
+fs::path StageDir() { return fs::path(KV_STAGE_DIR); }
+fs::path TestSourceDir() { return fs::path(KV_TEST_SOURCE_DIR); }
+
+fs::path SharedTestData(const std::string &name) {
+  fs::path p = fs::path(KV_SHARED_TESTDATA) / name;
+  std::error_code ec;
+  return fs::exists(p, ec) ? p : fs::path();
+}
+
+std::vector<uint8_t> ReadFileBytes(const fs::path &p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFileBytes(const fs::path &p, const std::vector<uint8_t> &bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteFileText(const fs::path &p, const std::string &text) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+std::string ReadFileText(const fs::path &p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool HaveTool(const std::string &name) {
+  return RunCommand("command -v '" + name + "' >/dev/null 2>&1") == 0;
+}
+
+int RunCommand(const std::string &cmd) {
+  int rc = std::system(cmd.c_str());
+  if (rc == -1)
+    return -1;
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : 128;
+}
+
+} // namespace kvtest
