@@ -1,0 +1,3 @@
+#include "machine/gui_bridge.h"
+
+GuiBridge *Gui = nullptr;

@@ -1,0 +1,32 @@
+// What the emulation asks of the main window: check marks, caption, boxes.
+// The main window installs an implementation that carries each request out on
+// the GUI thread (through the synchronous-call queue when called from the
+// emulation thread). With none installed (tests, headless runs) nothing is
+// shown. Tests install a recording fake.
+#pragma once
+
+#include <string>
+
+class GuiBridge {
+public:
+  virtual ~GuiBridge() = default;
+  // A menu item, named by its control name ("ay_select", "f44100", ...), checked or not.
+  virtual void SetMenuCheck(const std::string & /*item*/, bool /*checked*/) {}
+  // A menu item enabled or not.
+  virtual void SetMenuEnabled(const std::string & /*item*/, bool /*enabled*/) {}
+  // A menu item's caption.
+  virtual void SetMenuCaption(const std::string & /*item*/, const std::string & /*caption*/) {}
+  // The main window's caption needs rebuilding.
+  virtual void UpdateCaption() {}
+  // A message box with an OK button; returns when it is closed.
+  virtual void ShowMessage(const std::string & /*caption*/, const std::string & /*text*/) {}
+  // The "ERROR" box of a fatal error; returns when it is closed.
+  virtual void ShowFatalError(const std::string & /*text*/) {}
+};
+
+extern GuiBridge *Gui; // null: no window
+
+inline void GuiSetCheck(const std::string &item, bool checked) {
+  if (Gui)
+    Gui->SetMenuCheck(item, checked);
+}

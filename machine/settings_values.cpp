@@ -1,0 +1,2 @@
+// The globals behind the "kstv.ini" keys.
+#include "machine/settings.h"
