@@ -7,3 +7,4 @@
 
 #include "machine/machine_state.h"
 #include "machine/memory_banks.h"
+#include "machine/port_bus.h"
