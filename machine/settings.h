@@ -12,3 +12,41 @@ extern uint8_t SkipFrames;     // SKIP_FRAMES 0..2: frames not presented between
 extern uint8_t BrightBorder;   // BRIGHTBORDER
 extern uint8_t ScanlinesOn;    // SCANLINES
 extern uint8_t ScanlineLevel;  // SCANLINES_BRIGHTNESS 2/4/6/8 as 1..4
+
+// [SOUND]
+extern uint8_t GSEnabled;    // GS: General Sound ports BB and B3 decoded
+extern uint8_t CovoxOn;      // COVOX
+extern uint8_t CovoxPort;    // COV_P: low byte of the Covox port (0xFB by default)
+extern uint8_t SounDriveOn;  // S_DRIVE: SounDrive ports decoded
+extern uint8_t TurboSound;   // TURBO_SOUND: second AY chip selected by 0xFE/0xFF
+// [ZXMODEL]
+extern uint8_t Pent512;         // PENT_512: Pentagon 512 KB extension
+extern uint8_t Pent1024;        // PENT_1024: Pentagon 1024 KB extension
+extern uint8_t Paging512If7FFD; // 512IF7FFD: the extension needs the high byte 0x7F
+// [TRDOS]
+extern uint8_t BetaEnabled; // BETA128: Beta 128 on the Sinclair family
+// [MOUSE]
+extern uint8_t KMouseOn;  // KMOUSE: the Kempston mouse ports answer
+extern uint8_t MouseSwap; // M_SWAP: left and right buttons exchanged
+// [PROFI]
+extern uint8_t ProfiBanks[8]; // PROFIBANK1..7: RAM group n (pages 8n..8n+7) exists; entry 0 always 1
+// [SCORPION]
+extern uint8_t Scorpion1FFDOnly; // BC_ONLY_1FFD: 1FFD pages only with BC = 0x1FFD
+extern uint8_t ScorpionMemBits;  // SCORPMEM: 7 for "1024", else 5 (extension bit mask)
+// [MISC]
+extern uint8_t MaxSpeed; // MAXSPEED: run without pacing and without sound
+// [HDD]
+extern uint8_t HddOn;              // HDD: KAY1024 IDE disk present
+extern uint8_t RealHdd;            // REALHDD: a real drive (the emulated ports are off)
+extern std::string HddFileName;    // HDDFILE: the raw disk image
+extern std::string HddIdFileName;  // HDDIDFILE: its 512-byte identify block
+extern uint8_t HddSectors;         // HDDSECS: sectors per track (0: 63)
+extern uint8_t HddHeads;           // HDDHEADS: heads (0: 16)
+// [ZXDEVICES]
+extern uint8_t JoyAtDF;          // JOYATDF: Kempston joystick also at port DF
+extern uint8_t CmosOn;           // CMOS: clock ports DFF7 and BFF7
+extern uint8_t CacheOn;          // CACHE: Pentagon cache at ports FB/7B
+extern uint8_t CacheSize;        // CACHESIZE: 2, 4, 8, 16 or 32 KB
+extern uint8_t Eff7Mono512;      // EFF7_512BW: EFF7 bit 1 gives the 512 x 192 mode
+extern uint8_t Port7FFDReadable; // 7FFD_READ
+extern uint8_t PortEFF7Readable; // EFF7_READ
