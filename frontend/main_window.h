@@ -2,5 +2,7 @@
 // the renderers.
 #pragma once
 
+#include "frontend/window_caption.h"
+
 // Runs the program; returns its exit code.
 int KestrivaneMain(int argc, char **argv);
