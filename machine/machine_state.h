@@ -26,3 +26,4 @@ extern uint8_t SinclairModel;  // SinclairModelKind, within the Sinclair family
 extern int32_t FrameLength;    // T-states of one frame (times TurboFactor in turbo)
 extern uint8_t TurboOn;        // turbo mode is on
 extern uint8_t TurboFactor;    // 2, 3 or 4
+extern uint8_t BorderColour;   // border colour 0-7 (0-15 with BRIGHTBORDER) from port FE
