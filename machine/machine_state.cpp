@@ -6,3 +6,4 @@ int32_t FrameLength = 0;
 uint8_t TurboOn = 0;
 uint8_t TurboFactor = 2;
 uint8_t BorderColour = 0;
+std::string ProgramDir;

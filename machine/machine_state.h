@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 enum MachineFamilyKind : uint8_t {
   FamilySinclair = 0,
@@ -27,3 +28,6 @@ extern int32_t FrameLength;    // T-states of one frame (times TurboFactor in tu
 extern uint8_t TurboOn;        // turbo mode is on
 extern uint8_t TurboFactor;    // 2, 3 or 4
 extern uint8_t BorderColour;   // border colour 0-7 (0-15 with BRIGHTBORDER) from port FE
+
+// The program folder, ending in "/": data files, ROMs and settings are looked up there.
+extern std::string ProgramDir;
