@@ -10,5 +10,8 @@ void FatalError(const std::string &text) {
   std::fflush(stderr);
   if (Gui)
     Gui->ShowFatalError(text);
-  std::exit(1);
+  // The other thread may still be running: skip the static destructors it
+  // could be using, but let the PSG dump and other open files reach the disk.
+  std::fflush(nullptr);
+  std::_Exit(1);
 }

@@ -19,12 +19,19 @@ extern uint8_t CovoxOn;      // COVOX
 extern uint8_t CovoxPort;    // COV_P: low byte of the Covox port (0xFB by default)
 extern uint8_t SounDriveOn;  // S_DRIVE: SounDrive ports decoded
 extern uint8_t TurboSound;   // TURBO_SOUND: second AY chip selected by 0xFE/0xFF
+extern uint8_t NoSound;      // NOSOUND: no pacing by the audio device
+extern uint8_t MicOut;       // MIC_OUT: port FE bit 3 heard as the tape MIC output
+extern uint8_t DigiReset;    // DIGI_RES: ResetAY switches the tone and noise outputs off
+extern uint8_t ExtPsg;       // EXTPSG: PSG dumps in the extended form (records with T-states)
+extern uint8_t PsgTrapOn;    // PSGTRAP: the ED F9 / ED FA dump traps are installed
 // [ZXMODEL]
 extern uint8_t Pent512;         // PENT_512: Pentagon 512 KB extension
 extern uint8_t Pent1024;        // PENT_1024: Pentagon 1024 KB extension
 extern uint8_t Paging512If7FFD; // 512IF7FFD: the extension needs the high byte 0x7F
 // [TRDOS]
 extern uint8_t BetaEnabled; // BETA128: Beta 128 on the Sinclair family
+extern uint8_t TrdosTrap;   // TRDOSTRAP: TR-DOS sector shortcut and wait-loop skip
+extern uint8_t ReadSlower;  // READSLOWER: 120 T-states per data byte read
 // [MOUSE]
 extern uint8_t KMouseOn;  // KMOUSE: the Kempston mouse ports answer
 extern uint8_t MouseSwap; // M_SWAP: left and right buttons exchanged

@@ -1,0 +1,102 @@
+#include "machine/file_helpers.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+
+#include "machine/fatal_error.h"
+#include "machine/gui_bridge.h"
+#include "media/zip_extract.h"
+
+uint8_t FileOpenMode = FileModeReadWrite;
+
+void AssignFile(RecordFile &f, const std::string &name) { f.Name = name; }
+
+bool ResetFile(RecordFile &f, int32_t recsize) {
+  CloseFile(f);
+  f.RecordSize = recsize > 0 ? recsize : 1;
+  f.Handle = std::fopen(f.Name.c_str(), FileOpenMode == FileModeReadOnly ? "rb" : "r+b");
+  return f.Handle != nullptr;
+}
+
+void CloseFile(RecordFile &f) {
+  if (f.Handle)
+    std::fclose(f.Handle);
+  f.Handle = nullptr;
+}
+
+int32_t BlockRead(RecordFile &f, void *buf, int32_t records) {
+  if (!f.Handle || records <= 0)
+    return 0;
+  size_t got = std::fread(buf, 1, static_cast<size_t>(records) * static_cast<size_t>(f.RecordSize), f.Handle);
+  return static_cast<int32_t>(got / static_cast<size_t>(f.RecordSize));
+}
+
+int32_t BlockWrite(RecordFile &f, const void *buf, int32_t records) {
+  if (!f.Handle || records <= 0)
+    return 0;
+  size_t put = std::fwrite(buf, 1, static_cast<size_t>(records) * static_cast<size_t>(f.RecordSize), f.Handle);
+  return static_cast<int32_t>(put / static_cast<size_t>(f.RecordSize));
+}
+
+int64_t FileSizeBytes(RecordFile &f) {
+  if (!f.Handle)
+    return -1;
+  long here = std::ftell(f.Handle);
+  if (std::fseek(f.Handle, 0, SEEK_END) != 0)
+    return -1;
+  long size = std::ftell(f.Handle);
+  std::fseek(f.Handle, here, SEEK_SET);
+  return size;
+}
+
+// Opens read-only so that read-only files load, then restores read-write.
+static bool OpenReadOnly(RecordFile &f, int32_t recsize, const std::string &name) {
+  if (f.Name.empty())
+    f.Name = name;
+  FileOpenMode = FileModeReadOnly;
+  bool ok = ResetFile(f, recsize);
+  FileOpenMode = FileModeReadWrite;
+  return ok;
+}
+
+void OpenForRead(RecordFile &f, int32_t recsize, const std::string &name) {
+  if (!OpenReadOnly(f, recsize, name))
+    FatalError(" Can't load " + name);
+}
+
+bool TryOpenForRead(RecordFile &f, int32_t recsize, const std::string &name) {
+  if (OpenReadOnly(f, recsize, name))
+    return true;
+  if (Gui)
+    Gui->ShowMessage("ERROR", " Can't load " + name);
+  return false;
+}
+
+void CreateForWrite(RecordFile &f, int32_t recsize) {
+  CloseFile(f);
+  f.RecordSize = recsize > 0 ? recsize : 1;
+  f.Handle = std::fopen(f.Name.c_str(), "w+b");
+  if (!f.Handle)
+    FatalError("I/O error: can't create " + f.Name + " (" + std::strerror(errno) + ")");
+}
+
+uint32_t SnapRead(RecordFile &f, void *buf, uint32_t count) {
+  if (!ZipMemberExt.empty()) {
+    size_t size = std::min<size_t>(ZipSnapSize, std::size(ZipSnapBuffer));
+    size_t left = ZipSnapReadPos < size ? size - ZipSnapReadPos : 0;
+    size_t n = std::min<size_t>(count, left);
+    if (n)
+      std::memcpy(buf, std::data(ZipSnapBuffer) + ZipSnapReadPos, n);
+    ZipSnapReadPos += static_cast<uint32_t>(n);
+    return static_cast<uint32_t>(n);
+  }
+  if (!f.Handle)
+    return 0;
+  return static_cast<uint32_t>(std::fread(buf, 1, count, f.Handle));
+}
+
+bool SeekByte(RecordFile &f, int64_t offset) {
+  return f.Handle && offset >= 0 && std::fseek(f.Handle, static_cast<long>(offset), SEEK_SET) == 0;
+}

@@ -1,0 +1,45 @@
+// Untyped record files as the loaders use them: a file is assigned a name,
+// opened with a record size and read or written in whole records. The open
+// mode is read-write except while OpenForRead or TryOpenForRead opens a file.
+// Emulation thread, or the GUI thread while the emulation is paused.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+struct RecordFile {
+  std::FILE *Handle = nullptr;
+  std::string Name;         // the path given to AssignFile
+  int32_t RecordSize = 128; // bytes per record of BlockRead and BlockWrite
+};
+
+enum FileOpenModeKind : uint8_t {
+  FileModeReadOnly = 0,
+  FileModeReadWrite = 2,
+};
+extern uint8_t FileOpenMode; // FileOpenModeKind used by ResetFile
+
+void AssignFile(RecordFile &f, const std::string &name);
+// Opens the assigned file from its start in FileOpenMode; false on failure.
+bool ResetFile(RecordFile &f, int32_t recsize);
+void CloseFile(RecordFile &f);
+// Whole records read (a short last record is not counted, its bytes are read).
+int32_t BlockRead(RecordFile &f, void *buf, int32_t records);
+// Whole records written.
+int32_t BlockWrite(RecordFile &f, const void *buf, int32_t records);
+int64_t FileSizeBytes(RecordFile &f);
+
+// Opens read-only; a file that cannot be opened ends the program with
+// " Can't load " + name. The assigned path is used, else name.
+void OpenForRead(RecordFile &f, int32_t recsize, const std::string &name);
+// The same, but a failure shows the message in an "ERROR" box and gives false.
+bool TryOpenForRead(RecordFile &f, int32_t recsize, const std::string &name);
+// Creates or truncates the assigned file read-write; a failure is fatal.
+void CreateForWrite(RecordFile &f, int32_t recsize);
+// Reads up to count bytes for the snapshot loaders, from the ZIP browser's
+// memory copy while ZipMemberExt is set, else from the file. Returns the
+// bytes delivered; never reads past the end of either source.
+uint32_t SnapRead(RecordFile &f, void *buf, uint32_t count);
+// Positions the file at a byte offset; the record size stays.
+bool SeekByte(RecordFile &f, int64_t offset);
