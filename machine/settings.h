@@ -15,6 +15,8 @@ extern uint8_t ScanlineLevel;  // SCANLINES_BRIGHTNESS 2/4/6/8 as 1..4
 
 // [SOUND]
 extern uint8_t GSEnabled;    // GS: General Sound ports BB and B3 decoded
+extern uint8_t GSResetOnReset; // GSRESET: a machine reset also resets the General Sound card
+extern int32_t GSMemSize;      // GSMEM: General Sound RAM in KB, 128, 512, 1024 or 2048
 extern uint8_t CovoxOn;      // COVOX
 extern uint8_t CovoxPort;    // COV_P: low byte of the Covox port (0xFB by default)
 extern uint8_t SounDriveOn;  // S_DRIVE: SounDrive ports decoded

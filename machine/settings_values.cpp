@@ -9,6 +9,8 @@ uint8_t ScanlinesOn;
 uint8_t ScanlineLevel;
 
 uint8_t GSEnabled;
+uint8_t GSResetOnReset;
+int32_t GSMemSize;
 uint8_t CovoxOn;
 uint8_t CovoxPort;
 uint8_t SounDriveOn;
