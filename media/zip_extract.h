@@ -35,9 +35,11 @@ const std::string &ZipTempFolder();
 std::string ZipTempPath(const std::string &fileName);
 
 // Takes the first member of the archive (name, else name + ".zip") into
-// ZipImageBuffer when it is a TRD or SCL. Messages go to standard error and
-// to a message box. False when the archive cannot be opened or the member is
-// refused (too large, encrypted, damaged); ZipImageExt is then empty.
+// ZipImageBuffer when it is a TRD or SCL; true when that disk is waiting
+// there. A first member of another kind leaves its extension in ZipImageExt.
+// An archive that cannot be opened and a refused member (too large,
+// encrypted, failing its check) give a message (standard error and a box)
+// and leave ZipImageExt empty.
 bool UnzipImage(const std::string &archive);
 
 // What ZipFolderMain does with an output file that already exists.
