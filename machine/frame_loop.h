@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "machine/beam_capture.h"
+#include "machine/frame_worker.h"
+#include "machine/line_events.h"
 
 extern uint8_t FlashPhase;       // FLASH phase, toggled every 16 frames
 extern uint8_t FrameSkipCounter; // frames since the last presented one; equal to SkipFrames on a presented frame

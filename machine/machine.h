@@ -14,3 +14,7 @@
 #include "machine/file_helpers.h"
 #include "machine/psg_recording.h"
 #include "machine/sound_frame.h"
+#include "machine/paging_ports.h"
+#include "machine/ide_disk.h"
+#include "machine/cmos_clock.h"
+#include "machine/kempston_mouse.h"
