@@ -67,6 +67,12 @@ void MixSound();
 void ResetSoundFrame();
 void SilenceSound();
 void ClearSampleBuffers();
+// The frame worker's sound steps: the tails of the beeper, MIC and DAC
+// writes up to the frame end, the conversion and the mix into BeeperFrame
+// (while MaxSpeed is clear) ...
+void FinishSoundFrame();
+// ... and the buffers prepared for the next frame from the last DAC levels.
+void StartSoundFrame();
 // Clears both AY chips' registers and the register mirror; with DIGI_RES the
 // tone and noise outputs are switched off (register 7 = 0xFF).
 void ResetAY();

@@ -1,0 +1,140 @@
+// Record files: opening with the standard message, byte seeks and the
+// snapshot reads from a file or the ZIP browser's memory copy.
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "machine/file_helpers.h"
+#include "machine/gui_bridge.h"
+#include "media/zip_extract.h"
+#include "support/test_support.h"
+
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+struct MessageLog : GuiBridge {
+  std::vector<std::string> Shown;
+  void ShowMessage(const std::string &caption, const std::string &text) override { Shown.push_back(caption + "|" + text); }
+  void ShowFatalError(const std::string &text) override { std::fprintf(stderr, "BOX[%s]\n", text.c_str()); }
+};
+
+Bytes Counting(size_t n) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i)
+    b[i] = static_cast<uint8_t>(i * 7 + i / 256);
+  return b;
+}
+
+class FileHelpers : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Gui = &log;
+    ZipMemberExt.clear();
+  }
+  void TearDown() override {
+    Gui = nullptr;
+    ZipMemberExt.clear();
+    CloseFile(f);
+  }
+  MessageLog log;
+  RecordFile f;
+  kvtest::TempDir dir;
+};
+
+TEST_F(FileHelpers, SeekByteKeepsTheRecordSize) {
+  const Bytes data = Counting(2000);
+  kvtest::WriteFileBytes(dir / "a.wav", data);
+  AssignFile(f, (dir / "a.wav").string());
+  OpenForRead(f, 512, f.Name);
+  ASSERT_TRUE(SeekByte(f, 44));
+  Bytes got(512);
+  EXPECT_EQ(BlockRead(f, got.data(), 1), 1);
+  EXPECT_EQ(got, Bytes(data.begin() + 44, data.begin() + 556));
+  // Three more records do not fit: one whole record is counted.
+  Bytes rest(3 * 512);
+  EXPECT_EQ(BlockRead(f, rest.data(), 3), 2);
+}
+
+TEST_F(FileHelpers, FailedTryOpenForReadShowsTheBoxAndFilesOpenReadWriteAgain) {
+  const std::string missing = (dir / "none.sna").string();
+  AssignFile(f, missing);
+  EXPECT_FALSE(TryOpenForRead(f, 1, missing));
+  EXPECT_EQ(log.Shown, std::vector<std::string>{"ERROR| Can't load " + missing});
+  EXPECT_EQ(FileOpenMode, FileModeReadWrite);
+
+  kvtest::WriteFileBytes(dir / "b.bin", {1, 2, 3});
+  RecordFile g;
+  AssignFile(g, (dir / "b.bin").string());
+  ASSERT_TRUE(ResetFile(g, 1));
+  const uint8_t x = 9;
+  EXPECT_EQ(BlockWrite(g, &x, 1), 1) << "opened for writing too";
+  CloseFile(g);
+  EXPECT_EQ(kvtest::ReadFileBytes(dir / "b.bin"), (Bytes{9, 2, 3}));
+
+  ASSERT_TRUE(TryOpenForRead(g, 1, g.Name));
+  EXPECT_EQ(BlockWrite(g, &x, 1), 0) << "opened read-only";
+  EXPECT_EQ(FileOpenMode, FileModeReadWrite);
+  CloseFile(g);
+}
+
+TEST_F(FileHelpers, OpenForReadOfAMissingFileIsFatalWithItsPath) {
+  const std::string rom = (dir / "48.rom").string();
+  AssignFile(f, rom);
+  EXPECT_EXIT(OpenForRead(f, 16384, rom), testing::ExitedWithCode(1), "BOX\\[ Can't load " + rom + "\\]");
+}
+
+TEST_F(FileHelpers, CreateForWriteTruncates) {
+  kvtest::WriteFileBytes(dir / "out.bin", Counting(100));
+  AssignFile(f, (dir / "out.bin").string());
+  CreateForWrite(f, 4);
+  const Bytes rec = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(BlockWrite(f, rec.data(), 2), 2);
+  EXPECT_EQ(FileSizeBytes(f), 8);
+  CloseFile(f);
+  EXPECT_EQ(kvtest::ReadFileBytes(dir / "out.bin"), rec);
+  AssignFile(f, (dir / "no" / "out.bin").string());
+  EXPECT_EXIT(CreateForWrite(f, 1), testing::ExitedWithCode(1), "no/out.bin");
+}
+
+TEST_F(FileHelpers, SnapReadDeliversWhatTheSourceHolds) {
+  const Bytes member = Counting(100);
+  struct Case {
+    uint32_t Size;     // ZipSnapSize: the member's bytes in the buffer
+    uint32_t Pos;      // ZipSnapReadPos before the read
+    uint32_t Count;    // bytes asked for
+    uint32_t Got;      // bytes delivered
+  } cases[] = {
+      {100, 0, 30, 30}, {100, 90, 30, 10}, {100, 100, 5, 0}, {100, 150, 5, 0},
+      {500, 90, 30, 10}, // a size past the buffer is held to the buffer
+      {40, 30, 30, 10},
+  };
+  ZipMemberExt = ".Z80";
+  ZipSnapBuffer = member;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Size << " " << c.Pos << " " << c.Count);
+    ZipSnapSize = c.Size;
+    ZipSnapReadPos = c.Pos;
+    Bytes got(c.Count, 0xEE);
+    EXPECT_EQ(SnapRead(f, got.data(), c.Count), c.Got);
+    for (uint32_t i = 0; i < c.Got; ++i)
+      ASSERT_EQ(got[i], member[c.Pos + i]) << i;
+    for (uint32_t i = c.Got; i < c.Count; ++i)
+      ASSERT_EQ(got[i], 0xEE) << "nothing written past the delivered bytes";
+    EXPECT_EQ(ZipSnapReadPos, std::max(c.Pos, std::min(c.Pos + c.Count, std::min<uint32_t>(c.Size, 100))));
+  }
+
+  // From the file: a short read at its end.
+  ZipMemberExt.clear();
+  kvtest::WriteFileBytes(dir / "s.z80", Counting(50));
+  AssignFile(f, (dir / "s.z80").string());
+  OpenForRead(f, 1, f.Name);
+  Bytes got(40);
+  EXPECT_EQ(SnapRead(f, got.data(), 40), 40u);
+  EXPECT_EQ(SnapRead(f, got.data(), 40), 10u);
+  EXPECT_EQ(SnapRead(f, got.data(), 40), 0u);
+}
+
+} // namespace
