@@ -8,6 +8,7 @@
 #include "machine/audio_format.h"
 #include "machine/machine_state.h"
 #include "machine/paging_ports.h"
+#include "machine/port_bus.h"
 #include "machine/settings.h"
 #include "sound/audio_output.h"
 #include "sound/ay_chip.h"
@@ -35,7 +36,6 @@ uint8_t SounDriveLevel[4] = {0, 0, 0, 0};
 int32_t SounDrivePos[4] = {0, 0, 0, 0};
 uint8_t CovoxUsed = 0;
 uint8_t SounDriveUsed = 0;
-uint8_t SounDriveArmed = 0;
 
 void (*MixerCallback)() = nullptr;
 

@@ -44,7 +44,7 @@ extern uint8_t SounDriveLevel[4];  // last value per channel A..D
 extern int32_t SounDrivePos[4];    // sample of the last write per channel; 0 = none
 extern uint8_t CovoxUsed;          // a Covox write happened this frame
 extern uint8_t SounDriveUsed;      // a SounDrive write happened this frame
-extern uint8_t SounDriveArmed;     // the SounDrive ports were armed (port 3F or 7F)
+// SounDriveArmed (machine/port_bus.h): the tails fill the SounDrive frames only when armed.
 
 extern void (*MixerCallback)(); // MixSound once the machine is set up
 

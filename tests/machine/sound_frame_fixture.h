@@ -12,6 +12,7 @@
 #include "machine/audio_format.h"
 #include "machine/machine_state.h"
 #include "machine/paging_ports.h"
+#include "machine/port_bus.h"
 #include "machine/settings.h"
 #include "machine/sound_frame.h"
 #include "sound/ay_chip.h"
