@@ -1,0 +1,99 @@
+// SDL2 audio: the device, its callback and the four-slot frame ring.
+#include "sound/audio_output.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "machine/fatal_error.h"
+#include "machine/sound_frame.h"
+
+namespace {
+
+// The mixer's silent word, little-endian, over a whole number of words.
+void FillSilence(uint8_t *out, size_t bytes) {
+  const uint16_t level = AudioSilenceLevel.load(std::memory_order_relaxed);
+  for (size_t i = 0; i + 1 < bytes; i += 2) {
+    out[i] = static_cast<uint8_t>(level);
+    out[i + 1] = static_cast<uint8_t>(level >> 8);
+  }
+  if (bytes & 1)
+    out[bytes - 1] = static_cast<uint8_t>(level);
+}
+
+} // namespace
+
+alignas(4) uint8_t AudioRing[4][AudioSlotBytes];
+std::atomic<uint8_t> AudioRingIndex{0};
+std::atomic<uint32_t> AudioCallbackCount{0};
+// 0x8000 beeper offset + 8192 mixer offset, every other source at 0.
+std::atomic<uint16_t> AudioSilenceLevel{0xA000};
+
+void AudioRingFillSilence() {
+  for (auto &slot : AudioRing)
+    FillSilence(slot, AudioSlotBytes);
+}
+
+std::string AudioGrantError(int32_t wantFreq, int32_t wantSamples, int32_t gotFreq,
+                            int32_t gotSamples) {
+  if (gotFreq != wantFreq)
+    return "SDL audio: wanted " + std::to_string(wantFreq) + " but got " + std::to_string(gotFreq);
+  if (gotSamples != wantSamples)
+    return "SDL audio: wanted " + std::to_string(wantSamples) + " but got " +
+           std::to_string(gotSamples);
+  return {};
+}
+
+void OpenAudio(int32_t rate) {
+  if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
+      FatalError("SDL: Couldnt Open Audio");
+  }
+  SDL_AudioSpec want{};
+  want.freq = rate;
+  want.format = AUDIO_S16LSB;
+  want.channels = 2;
+  want.silence = 0;
+  want.samples = static_cast<Uint16>(rate / 50);
+  want.callback = AudioCallback;
+  want.userdata = nullptr;
+  const SDL_AudioSpec asked = want;
+  // No obtained spec: SDL converts to whatever the backend prefers and calls
+  // back with exactly this format and buffer; it reports the buffer in size.
+  if (SDL_OpenAudio(&want, nullptr) < 0)
+    FatalError("SDL: Couldnt Open Audio");
+  const int32_t gotSamples = static_cast<int32_t>(want.size / 4);
+  const std::string error = AudioGrantError(asked.freq, asked.samples, want.freq, gotSamples);
+  if (!error.empty()) {
+    SDL_CloseAudio();
+    FatalError(error);
+  }
+  // The device is still paused: the callback cannot run yet.
+  AudioRingFillSilence();
+  AudioRingIndex.store(1, std::memory_order_release);
+  SDL_PauseAudio(0);
+}
+
+void AudioCallback(void * /*userdata*/, uint8_t *stream, int len) {
+  AudioCallbackCount.fetch_add(1, std::memory_order_relaxed);
+  const uint8_t index = AudioRingIndex.load(std::memory_order_acquire);
+  const uint8_t *slot = AudioRing[(index + 2) & 3];
+  const size_t room = len > 0 ? static_cast<size_t>(len) : 0;
+  const size_t bytes = std::min<size_t>(
+      {static_cast<size_t>(AudioFrameBytes.load(std::memory_order_relaxed)), room,
+       static_cast<size_t>(AudioSlotBytes)});
+  std::memcpy(stream, slot, bytes);
+  // A device buffer longer than the frame (a rate change under way) plays silence.
+  FillSilence(stream + bytes, room - bytes);
+}
+
+bool AudioFrameDue(uint32_t &lastCount) {
+  const uint32_t now = AudioCallbackCount.load(std::memory_order_acquire);
+  const uint32_t behind = now - lastCount;
+  if (behind == 0)
+    return false;
+  lastCount = behind > 2 ? now : lastCount + 1;
+  return true;
+}
