@@ -1,0 +1,386 @@
+// The pulse player: walks the block list one pulse boundary at a time.
+#include "media/tape.h"
+
+#include "machine/settings.h"
+#include "machine/machine_state.h"
+
+TapeBlock TapeBlockList[TapeMaxBlocks];
+uint32_t TapeBlockCount = 0;
+TapePlayerState TapePlayer = {};
+uint8_t TapeLoaded = 0;
+uint8_t TapePlaying = 0;
+uint8_t TapeEndedLeaveMaxSpeed = 0;
+
+namespace {
+
+constexpr uint32_t TactsPerMs = TapeClockRate / 1000;
+
+TapePlayerState &P = TapePlayer;
+
+TapeBlock &Current() { return TapeBlockList[P.Block]; }
+
+void Toggle() { P.EarLevel ^= 0x40; }
+
+// Any index past the list lands on the end block, so the player never
+// leaves the list whatever a jump, loop or call asks for.
+void GoTo(uint32_t index) {
+  if (TapeBlockCount == 0)
+    index = 0;
+  else if (index >= TapeBlockCount)
+    index = TapeBlockCount - 1;
+  P.Block = static_cast<uint16_t>(index);
+}
+
+void GoBy(int32_t offset) { GoTo(static_cast<uint16_t>(P.Block + offset)); }
+
+uint8_t LastMaskFor(const TapeBlock &b, uint32_t byteIndex) {
+  if (byteIndex + 1 != b.DataLength)
+    return 1;
+  uint8_t bits = b.LastByteBits;
+  if (bits < 1 || bits > 8)
+    bits = 8;
+  return static_cast<uint8_t>(0x80 >> (bits - 1));
+}
+
+bool CurrentBit(const TapeBlock &b) { return (b.Data[P.DataPos] & P.BitMask) != 0; }
+
+// The first bit of the block's data; false when it has none.
+bool FirstBit(const TapeBlock &b) {
+  P.ByteIndex = 0;
+  P.DataPos = 0;
+  P.BitMask = 0x80;
+  if (b.DataLength == 0)
+    return false;
+  P.LastMask = LastMaskFor(b, 0);
+  return true;
+}
+
+// Moves to the next bit to play; false after the last one.
+bool NextBit(const TapeBlock &b) {
+  if (P.BitMask > P.LastMask) {
+    P.BitMask >>= 1;
+    return true;
+  }
+  P.ByteIndex += 1;
+  P.DataPos += 1;
+  if (P.ByteIndex >= b.DataLength)
+    return false;
+  P.LastMask = LastMaskFor(b, P.ByteIndex);
+  P.BitMask = 0x80;
+  return true;
+}
+
+void ClosingPause(const TapeBlock &b) {
+  P.PulseLength = TactsPerMs * b.PauseMs;
+  P.BlockDone = 1;
+}
+
+uint16_t DataPulse(const TapeBlock &b) { return CurrentBit(b) ? b.OnePulse : b.ZeroPulse; }
+
+void StartDataBits(const TapeBlock &b) {
+  P.Phase = 3;
+  P.SymbolPulse = 2;
+  if (FirstBit(b))
+    P.PulseLength = DataPulse(b);
+  else
+    ClosingPause(b);
+}
+
+uint16_t SequenceEntry(const TapeBlock &b, uint32_t index) {
+  return static_cast<uint16_t>(b.Data[2 * index] | (b.Data[2 * index + 1] << 8));
+}
+
+// Takes the next pulse of a sequence, acting on the markers before it;
+// false when the entries ran out (markers at the end only set the level).
+bool SequenceNext(const TapeBlock &b) {
+  while (P.SymbolPulse < b.DataLength) {
+    uint16_t v = SequenceEntry(b, P.SymbolPulse);
+    P.SymbolPulse += 1;
+    P.DataPos = 2 * P.SymbolPulse;
+    if (v == TapeMarkToggle)
+      Toggle();
+    else if (v == TapeMarkLow)
+      P.EarLevel = 0;
+    else if (v == TapeMarkHigh)
+      P.EarLevel = 0x40;
+    else {
+      P.PulseLength = v;
+      return true;
+    }
+  }
+  return false;
+}
+
+const TapeSymbol &BitSymbol(const TapeBlock &b) { return CurrentBit(b) ? b.Symbol1 : b.Symbol0; }
+
+void ApplySymbolFlag(uint8_t flag) {
+  switch (flag & 3) {
+  case 1: Toggle(); break;
+  case 2: P.EarLevel = 0; break;
+  case 3: P.EarLevel = 0x40; break;
+  default: break;
+  }
+}
+
+// The next non-zero pulse of the current symbol from SymbolPulse on.
+bool SymbolNextPulse(const TapeSymbol &s) {
+  while (P.SymbolPulse < s.Pulses.size()) {
+    uint16_t len = s.Pulses[P.SymbolPulse++];
+    if (len != 0) {
+      P.PulseLength = len;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Starts the symbol of the current bit (haveBit: there is one), passing
+// symbols without pulses; after the last bit the closing pause begins.
+void GeneralSymbolStart(const TapeBlock &b, bool haveBit) {
+  while (haveBit) {
+    const TapeSymbol &s = BitSymbol(b);
+    ApplySymbolFlag(s.Flag);
+    P.SymbolPulse = 0;
+    if (SymbolNextPulse(s))
+      return;
+    haveBit = NextBit(b);
+  }
+  ClosingPause(b);
+}
+
+} // namespace
+
+void TapeClearBlock(uint32_t index) {
+  if (index < TapeMaxBlocks)
+    TapeBlockList[index] = TapeBlock{};
+}
+
+void TapeFree() {
+  if (TapeLoaded || TapeBlockCount != 0) {
+    for (uint32_t i = 0; i < TapeBlockCount; ++i)
+      TapeBlockList[i] = TapeBlock{};
+    TapeBlockCount = 0;
+    TapeLoaded = 0;
+    P.BlockDone = 0;
+  }
+  P.Block = 0;
+}
+
+void TapeStartBlock() {
+  if (TapeBlockCount == 0)
+    return;
+  // Blocks that end at their start chain to the next; the end block is passed
+  // once per call, so a tape with nothing to play stops on it.
+  bool rewound = false;
+  for (;;) {
+    TapeBlock &b = Current();
+    P.Clock = 0;
+    P.BlockDone = 0;
+    P.PulseIndex = 0;
+    P.ByteIndex = 0;
+    P.DataPos = 0;
+    switch (b.Kind) {
+    case TapeKindStandard:
+    case TapeKindTurbo:
+      P.PulseLength = b.PilotPulse;
+      P.Phase = 0;
+      P.PulseIndex = 1;
+      return;
+    case TapeKindTone:
+      P.PulseLength = b.PilotPulse;
+      P.PulseIndex = 1;
+      return;
+    case TapeKindSequence:
+      if (b.InitialLevel == 1)
+        P.EarLevel = 0;
+      else if (b.InitialLevel == 2)
+        P.EarLevel = 0x40;
+      P.SymbolPulse = 0;
+      if (SequenceNext(b))
+        return;
+      GoBy(1);
+      continue;
+    case TapeKindPureData:
+      StartDataBits(b);
+      return;
+    case TapeKindDirect:
+      P.Phase = 0;
+      if (FirstBit(b)) {
+        P.PulseLength = b.OnePulse;
+        P.EarLevel = CurrentBit(b) ? 0x40 : 0;
+      } else {
+        ClosingPause(b);
+      }
+      return;
+    case TapeKindGeneral:
+      GeneralSymbolStart(b, FirstBit(b));
+      return;
+    case TapeKindPause:
+      P.PulseLength = TactsPerMs * b.PauseMs;
+      return;
+    case TapeKindLoopStart:
+      P.LoopCount = static_cast<uint8_t>(b.DataLength);
+      GoBy(1);
+      continue;
+    case TapeKindLoopEnd:
+      P.LoopCount = static_cast<uint8_t>(P.LoopCount - 1);
+      if (P.LoopCount > 0)
+        GoTo(b.DataLength);
+      else
+        GoBy(1);
+      continue;
+    case TapeKindCall:
+      P.ReturnBlock = P.Block;
+      P.CallIndex = 0;
+      P.InCall = 1;
+      P.PulseLength = 0;
+      return;
+    case TapeKindReturn:
+      // Without a call being served the return passes like a glue block.
+      if (P.InCall)
+        GoTo(P.ReturnBlock);
+      P.PulseLength = 0;
+      return;
+    case TapeKindStop48:
+      if (MachineFamily == FamilySinclair && SinclairModel == Model48K)
+        TapePlaying = 0;
+      return;
+    case TapeKindMessage:
+      return;
+    case TapeKindEnd:
+      TapePlaying = 0;
+      if (MaxSpeed)
+        TapeEndedLeaveMaxSpeed = 1;
+      P.InCall = 0;
+      if (rewound || TapeBlockCount == 1) {
+        P.PulseLength = 0;
+        return;
+      }
+      rewound = true;
+      GoTo(0);
+      continue;
+    default: // group marks, jump, select, descriptions, glue
+      P.PulseLength = 0;
+      return;
+    }
+  }
+}
+
+void TapeEdge() {
+  if (P.Clock <= P.PulseLength)
+    return;
+  P.Clock -= P.PulseLength;
+  if (TapeBlockCount == 0)
+    return;
+  if (P.BlockDone) {
+    GoBy(1);
+    TapeStartBlock();
+    P.BlockDone = 0;
+    return;
+  }
+  TapeBlock &b = Current();
+  switch (b.Kind) {
+  case TapeKindStandard:
+  case TapeKindTurbo:
+  case TapeKindPureData:
+    switch (P.Phase) {
+    case 0:
+      Toggle();
+      if (P.PulseIndex < b.PilotCount) {
+        P.PulseLength = b.PilotPulse;
+        P.PulseIndex += 1;
+      } else {
+        P.PulseIndex = 0;
+        if (b.DataLength != 0) {
+          P.Phase = 1;
+          P.PulseLength = b.Sync1Pulse;
+        } else {
+          // Pilot only: no syncs, no data, no pause.
+          P.Phase = 4;
+          P.PulseLength = 0;
+        }
+      }
+      return;
+    case 1:
+      Toggle();
+      P.Phase = 2;
+      P.PulseLength = b.Sync2Pulse;
+      return;
+    case 2:
+      Toggle();
+      StartDataBits(b);
+      return;
+    case 3:
+      Toggle();
+      P.SymbolPulse -= 1;
+      if (P.SymbolPulse > 0) {
+        P.PulseLength = DataPulse(b);
+      } else if (NextBit(b)) {
+        P.SymbolPulse = 2;
+        P.PulseLength = DataPulse(b);
+      } else {
+        ClosingPause(b);
+      }
+      return;
+    default:
+      P.BlockDone = 1;
+      return;
+    }
+  case TapeKindTone:
+    Toggle();
+    if (P.PulseIndex < b.PilotCount) {
+      P.PulseLength = b.PilotPulse;
+      P.PulseIndex += 1;
+    } else {
+      GoBy(1);
+      TapeStartBlock();
+    }
+    return;
+  case TapeKindSequence:
+    Toggle();
+    if (!SequenceNext(b)) {
+      GoBy(1);
+      TapeStartBlock();
+    }
+    return;
+  case TapeKindDirect:
+    if (NextBit(b)) {
+      P.PulseLength = b.OnePulse;
+      P.EarLevel = CurrentBit(b) ? 0x40 : 0;
+    } else {
+      ClosingPause(b);
+    }
+    return;
+  case TapeKindGeneral: {
+    Toggle();
+    const TapeSymbol &s = BitSymbol(b);
+    if (!SymbolNextPulse(s))
+      GeneralSymbolStart(b, NextBit(b));
+    return;
+  }
+  case TapeKindJump:
+    GoBy(b.JumpOffset);
+    TapeStartBlock();
+    return;
+  case TapeKindCall: {
+    const TapeBlock &call = TapeBlockList[P.ReturnBlock];
+    if (P.InCall && P.CallIndex < call.DataLength) {
+      int16_t offset = static_cast<int16_t>(SequenceEntry(call, P.CallIndex));
+      P.CallIndex += 1;
+      GoTo(static_cast<uint16_t>(P.ReturnBlock + offset));
+    } else {
+      P.InCall = 0;
+      GoBy(1);
+    }
+    TapeStartBlock();
+    return;
+  }
+  case TapeKindEnd:
+    TapeStartBlock();
+    return;
+  default: // pause, marks, stop, descriptions, message, glue: no level change
+    GoBy(1);
+    TapeStartBlock();
+    return;
+  }
+}
