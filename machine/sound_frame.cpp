@@ -168,6 +168,8 @@ void ClearSampleBuffers() {
 }
 
 void FinishSoundFrame() {
+  if (MaxSpeed)
+    return;
   if (BeeperHighSince != -1) {
     AccumulateHighSpan(BeeperLevels, SampleUnitOf(BeeperHighSince), FrameEndPosition);
     BeeperHighSince = 0;

@@ -68,8 +68,8 @@ void ResetSoundFrame();
 void SilenceSound();
 void ClearSampleBuffers();
 // The frame worker's sound steps: the tails of the beeper, MIC and DAC
-// writes up to the frame end, the conversion and the mix into BeeperFrame
-// (while MaxSpeed is clear) ...
+// writes up to the frame end, the conversion and the mix into BeeperFrame;
+// nothing at maximum speed ...
 void FinishSoundFrame();
 // ... and the buffers prepared for the next frame from the last DAC levels.
 void StartSoundFrame();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "machine/beeper_writers.h"
+#include "machine/port_bus.h"
 #include "sound_frame_fixture.h"
 
 using namespace kvtest;
@@ -191,6 +192,24 @@ TEST_F(BeeperWriters, LateTStatesStayInsideTheBuffers) {
   OutFE(-5, 0x10);
   OutFE(100000000, 0x00);
   EXPECT_EQ(BeeperLevels[0], 80);
+}
+
+// A Pentagon hears the beeper on every even port and the Covox on its port.
+TEST_F(BeeperWriters, PortWritesReachTheWriters) {
+  MachineFamily = FamilyPentagon;
+  CovoxOn = 1;
+  CovoxPort = 0xFB;
+  TactsPerSample = 80.0;
+  MainCpu.Tacts = 100;
+  PortOut(0x12FC, 0x15);
+  MainCpu.Tacts = 159;
+  PortOut(0x00FE, 0x00);
+  EXPECT_EQ(BeeperLevels[1], 60);
+  EXPECT_EQ(BorderColour, 0);
+  MainCpu.Tacts = 800;
+  PortOut(0x00FB, 99);
+  EXPECT_EQ(Left(CovoxFrame, 10), 99 * 64);
+  MachineFamily = FamilySinclair;
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "cpu/z80_core.h"
+#include "machine/audio_format.h"
 #include "machine/machine_state.h"
+#include "machine/port_bus.h"
 #include "machine/psg_recording.h"
 #include "machine/settings.h"
 #include "support/test_support.h"
@@ -171,6 +173,31 @@ TEST_F(Psg, OverflowLimitIs4000BytesOfRecordsInOneFrame) {
 TEST_F(Psg, ADumpThatCannotBeCreatedIsFatal) {
   EXPECT_EXIT(PsgStart((dir / "missing" / "x.psg").string(), PsgHeaderMenu), testing::ExitedWithCode(1),
               "missing/x.psg");
+}
+
+// The AY ports of a Pentagon: select on FFFD, data on BFFD.
+TEST_F(Psg, WritesThroughTheAYPortsAreRecorded) {
+  AudioFormat = AudioFormat44100;
+  MaxSpeed = 0;
+  for (uint8_t ext : {0, 1}) {
+    SCOPED_TRACE(int(ext));
+    ExtPsg = ext;
+    PsgStart(path(), PsgHeaderMenu);
+    MainCpu.Tacts = 1000;
+    PortOut(0xFFFD, 0xFE);
+    PortOut(0xBFFD, 5);
+    PortOut(0xFFFD, 8);
+    PortOut(0xBFFD, 15);
+    PsgFrameEnd();
+    PsgStop();
+    Bytes got = kvtest::ReadFileBytes(path());
+    ASSERT_GE(got.size(), 16u);
+    Bytes body(got.begin() + 16, got.end());
+    if (ext)
+      EXPECT_EQ(body, (Bytes{0xFE, 5, 0xE8, 0x03, 0, 8, 15, 0xE8, 0x03, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    else
+      EXPECT_EQ(body, (Bytes{8, 15, 0xFF}));
+  }
 }
 
 } // namespace
