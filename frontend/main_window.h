@@ -2,6 +2,8 @@
 // the renderers.
 #pragma once
 
+#include "frontend/gamepads.h"
+#include "frontend/outside_assembler.h"
 #include "frontend/window_caption.h"
 
 // Runs the program; returns its exit code.

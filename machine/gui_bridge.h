@@ -22,6 +22,18 @@ public:
   virtual void ShowMessage(const std::string & /*caption*/, const std::string & /*text*/) {}
   // The "ERROR" box of a fatal error; returns when it is closed.
   virtual void ShowFatalError(const std::string & /*text*/) {}
+  // The main window's client area to this size (the 512-wide video mode).
+  virtual void SetMainWindowSize(int /*width*/, int /*height*/) {}
+  // The main window back to the size of the current video settings.
+  virtual void ApplyVideoSize() {}
+  // A menu item shown or hidden.
+  virtual void SetMenuVisible(const std::string & /*item*/, bool /*visible*/) {}
+  // The main window's left and top in pixels; false when there is no window.
+  virtual bool GetMainWindowPosition(int & /*left*/, int & /*top*/) { return false; }
+  virtual void SetMainWindowPosition(int /*left*/, int /*top*/) {}
+  // Number of monitors, and the size of the first; 0 monitors: no screen check.
+  virtual int ScreenCount() { return 0; }
+  virtual void FirstScreenSize(int & /*width*/, int & /*height*/) {}
 };
 
 extern GuiBridge *Gui; // null: no window
@@ -29,4 +41,9 @@ extern GuiBridge *Gui; // null: no window
 inline void GuiSetCheck(const std::string &item, bool checked) {
   if (Gui)
     Gui->SetMenuCheck(item, checked);
+}
+
+inline void GuiSetVisible(const std::string &item, bool visible) {
+  if (Gui)
+    Gui->SetMenuVisible(item, visible);
 }

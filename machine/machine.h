@@ -18,3 +18,8 @@
 #include "machine/ide_disk.h"
 #include "machine/cmos_clock.h"
 #include "machine/kempston_mouse.h"
+#include "machine/ini_file.h"
+#include "machine/settings.h"
+#include "machine/rom_sets.h"
+#include "machine/palette_file.h"
+#include "machine/command_line.h"

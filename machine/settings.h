@@ -5,6 +5,26 @@
 #include <cstdint>
 #include <string>
 
+class IniFile;
+
+// The one settings object on ProgramDir + "kstv.ini", opened by the main
+// program and used by every subsystem for the program's life.
+extern IniFile *SettingsIni;
+
+// Reads every machine key of SettingsIni into the globals below, sets the
+// matching menu check marks, loads the configured model's ROM set and ends
+// with SetStereoMode. Once, at start-up, before the emulation thread exists.
+void LoadSettings();
+// HexToInt of the key's text; the default's value when that is no number.
+int32_t ReadHexSetting(const std::string &section, const std::string &key, const std::string &def);
+
+// [JOYSTICK]
+extern uint8_t Sinclair1Mapping; // SINCLAIR1 0..3: what drives Sinclair joystick 1 (2, 3: a gamepad)
+extern uint8_t Sinclair2Mapping; // SINCLAIR2 0..3
+extern uint8_t KempstonJoy;      // KEMPSTON: the Kempston joystick port answers
+extern uint8_t Sinclair1Joy;     // SINCLAIR1JOY: Sinclair joystick 1 presses keys 6-0
+extern uint8_t Sinclair2Joy;     // SINCLAIR2JOY: Sinclair joystick 2 presses keys 1-5
+
 // [VIDEO]
 extern uint8_t VideoFilter;    // FILTER 0..2: 0 colour, 1 greyscale, 2 not drawn
 extern uint8_t ScreenSizeMode; // BORDER 0..2: capture layout of the standard screen
@@ -30,10 +50,16 @@ extern uint8_t PsgTrapOn;    // PSGTRAP: the ED F9 / ED FA dump traps are instal
 extern uint8_t Pent512;         // PENT_512: Pentagon 512 KB extension
 extern uint8_t Pent1024;        // PENT_1024: Pentagon 1024 KB extension
 extern uint8_t Paging512If7FFD; // 512IF7FFD: the extension needs the high byte 0x7F
+extern uint8_t Z84;             // Z84: OUT (C),0 sends 0xFF; set for good once a KAY1024 runs
+// [TAPE]
+extern uint8_t InstantTapeBoot; // INSTANTTAPEBOOT: an opened tape starts through the boot snapshot
+// [SDL]
+extern uint8_t SdlFullScreen;   // SDL_STARTFULLSCREEN: the program is in full-screen mode
 // [TRDOS]
 extern uint8_t BetaEnabled; // BETA128: Beta 128 on the Sinclair family
 extern uint8_t TrdosTrap;   // TRDOSTRAP: TR-DOS sector shortcut and wait-loop skip
 extern uint8_t ReadSlower;  // READSLOWER: 120 T-states per data byte read
+extern uint8_t TrdosAutoBoot; // AUTOBOOT: a reset boots TR-DOS from the boot snapshot
 // [MOUSE]
 extern uint8_t KMouseOn;  // KMOUSE: the Kempston mouse ports answer
 extern uint8_t MouseSwap; // M_SWAP: left and right buttons exchanged
@@ -52,6 +78,7 @@ extern std::string HddIdFileName;  // HDDIDFILE: its 512-byte identify block
 extern uint8_t HddSectors;         // HDDSECS: sectors per track (0: 63)
 extern uint8_t HddHeads;           // HDDHEADS: heads (0: 16)
 // [ZXDEVICES]
+extern uint8_t JoyType;          // JOYTYPE 0..3: joystick type stored in .Z80 snapshots
 extern uint8_t JoyAtDF;          // JOYATDF: Kempston joystick also at port DF
 extern uint8_t CmosOn;           // CMOS: clock ports DFF7 and BFF7
 extern uint8_t CacheOn;          // CACHE: Pentagon cache at ports FB/7B

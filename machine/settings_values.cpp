@@ -1,6 +1,14 @@
 // The globals behind the "kstv.ini" keys.
 #include "machine/settings.h"
 
+IniFile *SettingsIni = nullptr;
+
+uint8_t Sinclair1Mapping;
+uint8_t Sinclair2Mapping;
+uint8_t KempstonJoy;
+uint8_t Sinclair1Joy;
+uint8_t Sinclair2Joy;
+
 uint8_t VideoFilter;
 uint8_t ScreenSizeMode;
 uint8_t SkipFrames;
@@ -23,9 +31,13 @@ uint8_t PsgTrapOn;
 uint8_t Pent512;
 uint8_t Pent1024;
 uint8_t Paging512If7FFD;
+uint8_t Z84;
+uint8_t InstantTapeBoot = 1;
+uint8_t SdlFullScreen;
 uint8_t BetaEnabled;
 uint8_t TrdosTrap;
 uint8_t ReadSlower;
+uint8_t TrdosAutoBoot;
 uint8_t KMouseOn;
 uint8_t MouseSwap;
 uint8_t ProfiBanks[8];
@@ -38,6 +50,7 @@ std::string HddFileName;
 std::string HddIdFileName;
 uint8_t HddSectors;
 uint8_t HddHeads;
+uint8_t JoyType;
 uint8_t JoyAtDF;
 uint8_t CmosOn;
 uint8_t CacheOn;

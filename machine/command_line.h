@@ -1,0 +1,20 @@
+// The program's arguments, taken once at start-up after the settings, the
+// ROM set, the audio device and the memory map are in place: the timing run
+// ("-DOOPS=n"), the logs ("-LOGPORT", "-LOGMEM") and files loaded by their
+// extension. Anything else ends the program with "Invalid option - ".
+// GUI thread, before the emulation thread runs.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+extern uint32_t DoOpsCount;            // CPU steps of the timing run; 0 = normal operation
+extern std::FILE *OpsDumpFile;         // "!opsdump!.bin" in the current folder, created by -DOOPS; null otherwise
+extern std::vector<std::string> CommandLineArgs; // argv as given; element 0 is the program
+
+// Takes the arguments in CommandLineArgs.
+void ParseCommandLine();
+// Takes args (element 0, the program, is not examined): the same steps.
+void ParseCommandLine(const std::vector<std::string> &args);

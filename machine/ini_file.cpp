@@ -1,0 +1,341 @@
+#include "machine/ini_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trim(const std::string &s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b]))
+    ++b;
+  while (e > b && IsBlank(s[e - 1]))
+    --e;
+  return s.substr(b, e - b);
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  c = Lower(c);
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  return -1;
+}
+
+// A written value that would not read back as itself goes in double quotes.
+std::string QuoteForWrite(std::string v) {
+  for (char &c : v)
+    if (c == '\r' || c == '\n')
+      c = ' ';
+  bool needs = !v.empty() && (IsBlank(v.front()) || IsBlank(v.back()));
+  if (v.size() >= 2 && v.front() == v.back() && (v.front() == '"' || v.front() == '\''))
+    needs = true;
+  return needs ? "\"" + v + "\"" : v;
+}
+
+} // namespace
+
+bool IniNameEquals(const std::string &a, const std::string &b) {
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i]))
+      return false;
+  return true;
+}
+
+std::string IniStripQuotes(const std::string &value) {
+  if (value.size() >= 2 && value.front() == value.back() &&
+      (value.front() == '"' || value.front() == '\''))
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+std::optional<int32_t> IniParseInteger(const std::string &text) {
+  if (text.empty())
+    return std::nullopt;
+  size_t p = 0;
+  bool negative = false;
+  if (text[p] == '+' || text[p] == '-') {
+    negative = text[p] == '-';
+    ++p;
+  }
+  if (p < text.size() && text[p] == '$') {
+    ++p;
+    if (p == text.size() || text.size() - p > 8)
+      return std::nullopt;
+    uint32_t v = 0;
+    for (; p < text.size(); ++p) {
+      int d = HexDigit(text[p]);
+      if (d < 0)
+        return std::nullopt;
+      v = v * 16 + static_cast<uint32_t>(d);
+    }
+    if (negative)
+      v = 0u - v;
+    return static_cast<int32_t>(v);
+  }
+  if (p == text.size())
+    return std::nullopt;
+  int64_t v = 0;
+  for (; p < text.size(); ++p) {
+    if (text[p] < '0' || text[p] > '9')
+      return std::nullopt;
+    v = v * 10 + (text[p] - '0');
+    if (v > static_cast<int64_t>(INT32_MAX) + 1)
+      return std::nullopt;
+  }
+  if (negative)
+    v = -v;
+  if (v > INT32_MAX || v < INT32_MIN)
+    return std::nullopt;
+  return static_cast<int32_t>(v);
+}
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) {
+  std::ifstream in(path_, std::ios::binary);
+  if (!in)
+    return;
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  if (in.bad())
+    return;
+  loaded_ = true;
+  const std::string all = buf.str();
+  if (all.empty())
+    return;
+  finalEol_ = all.back() == '\n';
+  size_t start = 0;
+  bool first = true;
+  while (start < all.size()) {
+    size_t nl = all.find('\n', start);
+    std::string text = all.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    start = nl == std::string::npos ? all.size() : nl + 1;
+    if (!text.empty() && text.back() == '\r') {
+      text.pop_back();
+      if (first)
+        eol_ = "\r\n";
+    }
+    first = false;
+    Line line;
+    line.text = text;
+    const std::string t = Trim(text);
+    if (!t.empty() && t[0] == '[' && t.find(']') != std::string::npos) {
+      line.kind = Line::Section;
+      line.name = Trim(t.substr(1, t.find(']') - 1));
+    } else if (!t.empty() && t[0] != ';' && t[0] != '#' && t.find('=') != std::string::npos) {
+      size_t eq = t.find('=');
+      line.name = Trim(t.substr(0, eq));
+      line.value = Trim(t.substr(eq + 1));
+      if (!line.name.empty())
+        line.kind = Line::Key;
+    }
+    lines_.push_back(std::move(line));
+  }
+}
+
+int IniFile::FindSection(const std::string &section) const {
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (lines_[i].kind == Line::Section && IniNameEquals(lines_[i].name, section))
+      return static_cast<int>(i);
+  return -1;
+}
+
+int IniFile::FindKey(int s, const std::string &key) const {
+  // A section may appear more than once; its keys are searched in file order.
+  const std::string &section = lines_[static_cast<size_t>(s)].name;
+  bool inside = false;
+  for (size_t i = static_cast<size_t>(s); i < lines_.size(); ++i) {
+    const Line &l = lines_[i];
+    if (l.kind == Line::Section)
+      inside = IniNameEquals(l.name, section);
+    else if (inside && l.kind == Line::Key && IniNameEquals(l.name, key))
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::optional<std::string> IniFile::Find(const std::string &section, const std::string &key) const {
+  int s = FindSection(section);
+  if (s < 0)
+    return std::nullopt;
+  int k = FindKey(s, key);
+  if (k < 0)
+    return std::nullopt;
+  return lines_[static_cast<size_t>(k)].value;
+}
+
+std::string IniFile::ReadString(const std::string &section, const std::string &key,
+                                const std::string &def) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto v = Find(section, key);
+  return v ? IniStripQuotes(*v) : def;
+}
+
+int32_t IniFile::ReadInteger(const std::string &section, const std::string &key, int32_t def) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto v = Find(section, key);
+  if (!v)
+    return def;
+  auto n = IniParseInteger(Trim(IniStripQuotes(*v)));
+  return n ? *n : def;
+}
+
+bool IniFile::ReadBool(const std::string &section, const std::string &key, bool def) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto v = Find(section, key);
+  if (!v)
+    return def;
+  const std::string t = IniStripQuotes(*v);
+  if (t.empty())
+    return def;
+  return t[0] == '1';
+}
+
+bool IniFile::WriteString(const std::string &section, const std::string &key, const std::string &value) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::string v = QuoteForWrite(value);
+  int s = FindSection(section);
+  if (s < 0) {
+    if (!lines_.empty() && !Trim(lines_.back().text).empty())
+      lines_.push_back(Line{});
+    Line header;
+    header.kind = Line::Section;
+    header.name = section;
+    header.text = "[" + section + "]";
+    lines_.push_back(header);
+    s = static_cast<int>(lines_.size()) - 1;
+  }
+  int k = FindKey(s, key);
+  if (k >= 0) {
+    Line &l = lines_[static_cast<size_t>(k)];
+    l.value = v;
+    l.text = l.name + "=" + v;
+  } else {
+    // After the last key of the section's first occurrence, else after its header.
+    size_t at = static_cast<size_t>(s) + 1;
+    for (size_t i = at; i < lines_.size() && lines_[i].kind != Line::Section; ++i)
+      if (lines_[i].kind == Line::Key)
+        at = i + 1;
+    Line l;
+    l.kind = Line::Key;
+    l.name = key;
+    l.value = v;
+    l.text = key + "=" + v;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), l);
+  }
+  return Save();
+}
+
+bool IniFile::WriteInteger(const std::string &section, const std::string &key, int32_t value) {
+  return WriteString(section, key, std::to_string(value));
+}
+
+bool IniFile::WriteBool(const std::string &section, const std::string &key, bool value) {
+  return WriteString(section, key, value ? "1" : "0");
+}
+
+bool IniFile::EraseKey(const std::string &section, const std::string &key) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  int s = FindSection(section);
+  if (s < 0)
+    return true;
+  int k = FindKey(s, key);
+  if (k < 0)
+    return true;
+  lines_.erase(lines_.begin() + k);
+  return Save();
+}
+
+bool IniFile::SectionExists(const std::string &section) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return FindSection(section) >= 0;
+}
+
+bool IniFile::KeyExists(const std::string &section, const std::string &key) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return Find(section, key).has_value();
+}
+
+std::vector<std::string> IniFile::SectionNames() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::string> names;
+  for (const Line &l : lines_) {
+    if (l.kind != Line::Section)
+      continue;
+    bool seen = false;
+    for (const std::string &n : names)
+      seen = seen || IniNameEquals(n, l.name);
+    if (!seen)
+      names.push_back(l.name);
+  }
+  return names;
+}
+
+std::vector<std::string> IniFile::SectionKeys(const std::string &section) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::string> keys;
+  bool inside = false;
+  for (const Line &l : lines_) {
+    if (l.kind == Line::Section) {
+      inside = IniNameEquals(l.name, section);
+    } else if (inside && l.kind == Line::Key) {
+      bool seen = false;
+      for (const std::string &n : keys)
+        seen = seen || IniNameEquals(n, l.name);
+      if (!seen)
+        keys.push_back(l.name);
+    }
+  }
+  return keys;
+}
+
+bool IniFile::Save() const {
+  std::string text;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    text += lines_[i].text;
+    if (i + 1 < lines_.size() || finalEol_)
+      text += eol_;
+  }
+  // A temporary file beside the target, renamed over it: a failed write
+  // leaves the old file whole.
+  std::string tmp = path_ + ".XXXXXX";
+  int fd = mkstemp(tmp.data());
+  if (fd < 0)
+    return false;
+  struct stat st;
+  fchmod(fd, stat(path_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+  const char *p = text.data();
+  size_t left = text.size();
+  bool ok = true;
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (close(fd) != 0)
+    ok = false;
+  if (ok && rename(tmp.c_str(), path_.c_str()) != 0)
+    ok = false;
+  if (!ok)
+    unlink(tmp.c_str());
+  return ok;
+}

@@ -1,0 +1,88 @@
+// The INI files of the emulator ("kstv.ini", "palette.ini"): sections in
+// square brackets, KEY=VALUE lines, comments starting with ";" or "#".
+//
+// Conventions every reader relies on:
+// - section and key names match without regard to case (ASCII);
+// - blanks around names and values are not part of them;
+// - a value of two or more characters in matching double or single quotes
+//   loses the quotes (so "88200 " keeps its trailing blank);
+// - an absent key gives the caller's default; so does an empty boolean or
+//   integer value and an integer that is no number; an empty string value
+//   gives the empty text;
+// - a boolean is true when its value begins with "1"; written as "1" or "0";
+// - an integer is decimal, or hexadecimal after a leading "$";
+// - the file keeps its line order, comments and unknown lines; every write
+//   reaches the file at once, through a temporary file renamed over it.
+//
+// One mutex guards each object: the GUI and the emulation thread both write
+// "kstv.ini" (menu toggles, model changes). Not for the hot path.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class IniFile {
+public:
+  // Reads the file when it exists; a missing file gives an empty object that
+  // creates the file on its first write.
+  explicit IniFile(std::string path);
+  IniFile(const IniFile &) = delete;
+  IniFile &operator=(const IniFile &) = delete;
+
+  const std::string &Path() const { return path_; }
+  // The file was there and could be read when the object was made.
+  bool Loaded() const { return loaded_; }
+
+  std::string ReadString(const std::string &section, const std::string &key,
+                         const std::string &def) const;
+  int32_t ReadInteger(const std::string &section, const std::string &key, int32_t def) const;
+  bool ReadBool(const std::string &section, const std::string &key, bool def) const;
+
+  // Each returns false when the file could not be written; the new value is
+  // kept in the object all the same.
+  bool WriteString(const std::string &section, const std::string &key, const std::string &value);
+  bool WriteInteger(const std::string &section, const std::string &key, int32_t value);
+  bool WriteBool(const std::string &section, const std::string &key, bool value);
+  // Removes the key's line; false when the file could not be written.
+  bool EraseKey(const std::string &section, const std::string &key);
+
+  bool SectionExists(const std::string &section) const;
+  bool KeyExists(const std::string &section, const std::string &key) const;
+  // Names as spelt in the file, in file order, each once.
+  std::vector<std::string> SectionNames() const;
+  std::vector<std::string> SectionKeys(const std::string &section) const;
+
+private:
+  struct Line {
+    enum Kind : uint8_t { Other, Section, Key } kind = Other;
+    std::string text;  // the line as in the file, without its end of line
+    std::string name;  // section or key name, blanks trimmed
+    std::string value; // key lines: the value text, blanks trimmed, quotes kept
+  };
+
+  // Raw value of the first matching key line; nullopt when absent.
+  std::optional<std::string> Find(const std::string &section, const std::string &key) const;
+  // Index of the section header line, or -1.
+  int FindSection(const std::string &section) const;
+  // Index of the key line within the section starting at header index s, or -1.
+  int FindKey(int s, const std::string &key) const;
+  bool Save() const;
+
+  std::string path_;
+  bool loaded_ = false;
+  std::string eol_ = "\n";
+  bool finalEol_ = true;
+  std::vector<Line> lines_;
+  mutable std::mutex mutex_;
+};
+
+// The value conventions on their own, for readers of other text sources.
+std::string IniStripQuotes(const std::string &value);
+// Decimal or "$" hexadecimal (up to 8 digits, taken as a 32-bit pattern);
+// nullopt when the text is no number or does not fit.
+std::optional<int32_t> IniParseInteger(const std::string &text);
+// Case-insensitive ASCII comparison of two names.
+bool IniNameEquals(const std::string &a, const std::string &b);

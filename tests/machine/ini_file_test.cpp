@@ -1,0 +1,180 @@
+// The INI class: the reading conventions and writes that reach the file at once.
+#include "machine/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/test_support.h"
+
+namespace {
+
+const char *const kSample = "; top comment\n"
+                            "[Sound]\n"
+                            "MusChip = YM\n"
+                            "Empty=\n"
+                            "Quoted=\"88200 \"\n"
+                            "Single='ab'\n"
+                            "Lone=\"\n"
+                            "Mixed=\"ab'\n"
+                            "Hex=$1F\n"
+                            "HexBig=$FF000000\n"
+                            "Neg=-12\n"
+                            "Junk=12abc\n"
+                            "Big=4294967296\n"
+                            "Spaced=  7  \n"
+                            "QuotedNum=\"33\"\n"
+                            "On=10\n"
+                            "Word=true\n"
+                            "Zero=0\n"
+                            "# hash comment=1\n"
+                            "NoEquals\n"
+                            "[other]\n"
+                            "Dup=first\n"
+                            "dup=second\n"
+                            "[SOUND]\n"
+                            "Late=found\n";
+
+struct ReadCase {
+  char type; // 's' string, 'i' integer, 'b' boolean
+  const char *section;
+  const char *key;
+  const char *def;
+  const char *expected; // the value, as text for integers and "1"/"0" for booleans
+};
+
+const ReadCase kReads[] = {
+    {'s', "SOUND", "MUSCHIP", "AY", "YM"},        // names ignore case, blanks trimmed
+    {'s', "sound", "muschip", "AY", "YM"},
+    {'s', "SOUND", "EMPTY", "AY", ""},            // empty string value is the empty text
+    {'s', "SOUND", "ABSENT", "AY", "AY"},         // absent key gives the default
+    {'s', "NOSECTION", "MUSCHIP", "AY", "AY"},
+    {'s', "SOUND", "QUOTED", "", "88200 "},       // quotes go, blanks inside stay
+    {'s', "SOUND", "SINGLE", "", "ab"},
+    {'s', "SOUND", "LONE", "", "\""},             // one quote character is no pair
+    {'s', "SOUND", "MIXED", "", "\"ab'"},         // unlike quotes stay
+    {'s', "SOUND", "NOEQUALS", "d", "d"},         // a line without "=" holds no key
+    {'s', "SOUND", "# HASH COMMENT", "d", "d"},   // comments hold no key
+    {'s', "OTHER", "DUP", "", "first"},           // the first of two lines wins
+    {'s', "SOUND", "LATE", "", "found"},          // a section given twice is one section
+    {'i', "SOUND", "HEX", "5", "31"},
+    {'i', "SOUND", "HEXBIG", "5", "-16777216"},   // 32-bit pixel patterns
+    {'i', "SOUND", "NEG", "5", "-12"},
+    {'i', "SOUND", "JUNK", "5", "5"},             // no number gives the default
+    {'i', "SOUND", "BIG", "5", "5"},              // out of 32-bit range
+    {'i', "SOUND", "EMPTY", "5", "5"},            // empty integer gives the default
+    {'i', "SOUND", "SPACED", "5", "7"},
+    {'i', "SOUND", "QUOTEDNUM", "5", "33"},
+    {'i', "SOUND", "ABSENT", "-1", "-1"},
+    {'b', "SOUND", "ON", "0", "1"},               // "10" begins with "1"
+    {'b', "SOUND", "WORD", "1", "0"},             // "true" is off
+    {'b', "SOUND", "ZERO", "1", "0"},
+    {'b', "SOUND", "EMPTY", "1", "1"},            // empty boolean gives the default
+    {'b', "SOUND", "EMPTY", "0", "0"},
+    {'b', "SOUND", "ABSENT", "1", "1"},
+};
+
+} // namespace
+
+TEST(IniFile, ReadsFollowTheFileConventions) {
+  kvtest::TempDir dir;
+  kvtest::WriteFileText(dir / "a.ini", kSample);
+  IniFile ini((dir / "a.ini").string());
+  ASSERT_TRUE(ini.Loaded());
+  for (const ReadCase &c : kReads) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+    std::string got;
+    if (c.type == 's')
+      got = ini.ReadString(c.section, c.key, c.def);
+    else if (c.type == 'i')
+      got = std::to_string(ini.ReadInteger(c.section, c.key, std::stoi(c.def)));
+    else
+      got = ini.ReadBool(c.section, c.key, std::string(c.def) == "1") ? "1" : "0";
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
+TEST(IniFile, ListsSectionsAndKeysInFileOrder) {
+  kvtest::TempDir dir;
+  kvtest::WriteFileText(dir / "a.ini", kSample);
+  IniFile ini((dir / "a.ini").string());
+  EXPECT_EQ(ini.SectionNames(), (std::vector<std::string>{"Sound", "other"}));
+  EXPECT_EQ(ini.SectionKeys("OTHER"), (std::vector<std::string>{"Dup"}));
+  auto keys = ini.SectionKeys("sound");
+  ASSERT_GE(keys.size(), 3u);
+  EXPECT_EQ(keys.front(), "MusChip");
+  EXPECT_EQ(keys.back(), "Late");
+  EXPECT_TRUE(ini.SectionExists("SOUND"));
+  EXPECT_FALSE(ini.SectionExists("ZXMODEL"));
+  EXPECT_TRUE(ini.KeyExists("Sound", "empty"));
+  EXPECT_FALSE(ini.KeyExists("Sound", "absent"));
+}
+
+TEST(IniFile, WritesReachTheFileAtOnceAndKeepEverythingElse) {
+  kvtest::TempDir dir;
+  const auto path = dir / "kstv.ini";
+  kvtest::WriteFileText(path, "; keep me\n[GUI]\nWINX=10\n\n[ZXMODEL]\nMODEL=48K\nTURBO=7\n");
+  IniFile ini(path.string());
+
+  ASSERT_TRUE(ini.WriteInteger("zxmodel", "turbo", 2));
+  EXPECT_EQ(kvtest::ReadFileText(path), "; keep me\n[GUI]\nWINX=10\n\n[ZXMODEL]\nMODEL=48K\nTURBO=2\n");
+
+  // A new key goes after the last key of its section, not after the blank line.
+  ASSERT_TRUE(ini.WriteBool("GUI", "ONEINSTANCE", true));
+  // A new section goes at the end.
+  ASSERT_TRUE(ini.WriteString("SOUND", "WINSOUNDRATE", "88200 "));
+  EXPECT_EQ(kvtest::ReadFileText(path), "; keep me\n[GUI]\nWINX=10\nONEINSTANCE=1\n\n"
+                                        "[ZXMODEL]\nMODEL=48K\nTURBO=2\n\n"
+                                        "[SOUND]\nWINSOUNDRATE=\"88200 \"\n");
+
+  // What is written reads back as itself, in this object and in a new one.
+  IniFile again(path.string());
+  EXPECT_EQ(again.ReadString("SOUND", "WINSOUNDRATE", ""), "88200 ");
+  EXPECT_EQ(ini.ReadString("SOUND", "WINSOUNDRATE", ""), "88200 ");
+  EXPECT_TRUE(again.ReadBool("GUI", "ONEINSTANCE", false));
+  ASSERT_TRUE(ini.WriteString("GUI", "CAPTION", "\"x\""));
+  EXPECT_EQ(IniFile(path.string()).ReadString("GUI", "CAPTION", ""), "\"x\"");
+
+  ASSERT_TRUE(ini.EraseKey("GUI", "CAPTION"));
+  EXPECT_FALSE(IniFile(path.string()).KeyExists("GUI", "CAPTION"));
+  // No temporary files are left beside the target.
+  int files = 0;
+  for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+    files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
+}
+
+TEST(IniFile, KeepsWindowsLineEndsAndAMissingLastNewline) {
+  kvtest::TempDir dir;
+  const auto path = dir / "p.ini";
+  kvtest::WriteFileText(path, "[MAIN]\r\nPALS=1\r\nDEFAULTPAL=1");
+  IniFile ini(path.string());
+  EXPECT_EQ(ini.ReadInteger("MAIN", "PALS", 0), 1);
+  ASSERT_TRUE(ini.WriteInteger("MAIN", "DEFAULTPAL", 3));
+  EXPECT_EQ(kvtest::ReadFileText(path), "[MAIN]\r\nPALS=1\r\nDEFAULTPAL=3");
+}
+
+TEST(IniFile, MissingFileIsCreatedOnFirstWrite) {
+  kvtest::TempDir dir;
+  const auto path = dir / "new.ini";
+  IniFile ini(path.string());
+  EXPECT_FALSE(ini.Loaded());
+  EXPECT_EQ(ini.ReadInteger("A", "B", 9), 9);
+  ASSERT_TRUE(ini.WriteInteger("A", "B", 1));
+  EXPECT_EQ(kvtest::ReadFileText(path), "[A]\nB=1\n");
+}
+
+TEST(IniFile, FailedWriteIsReportedAndKeptInMemory) {
+  kvtest::TempDir dir;
+  IniFile ini((dir / "no_such_folder" / "x.ini").string());
+  EXPECT_FALSE(ini.WriteInteger("A", "B", 4));
+  EXPECT_EQ(ini.ReadInteger("A", "B", 0), 4);
+}
+
+TEST(IniFile, ByteOneAIsOrdinaryData) {
+  kvtest::TempDir dir;
+  kvtest::WriteFileText(dir / "z.ini", std::string("[A]\nX=a\x1A") + "b\nY=2\n");
+  IniFile ini((dir / "z.ini").string());
+  EXPECT_EQ(ini.ReadString("A", "X", ""), std::string("a\x1A") + "b");
+  EXPECT_EQ(ini.ReadInteger("A", "Y", 0), 2);
+}
