@@ -39,6 +39,6 @@ uint8_t AYModeFor(uint8_t format, const std::string &layout, bool ym);
 // AudioFormat and SamplesPerFrameM1 from SampleRate, then the mode of both
 // chips for the layout (an unknown layout leaves the modes).
 void SetStereoMode(const std::string &layout);
-// Clears the start of ring slots 0 and 1 and sets MixFrameBytes from
+// Silences the start of ring slots 0 and 1 and sets MixFrameBytes from
 // SampleRate (another rate becomes 44100).
 void SetAudioBufferSizes();
