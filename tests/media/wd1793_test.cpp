@@ -1,8 +1,10 @@
-// The WD1793 and the Beta 128 system register driven through their port
-// registers over generated TRD images.
+// The WD1793 and the Beta 128 system register driven through the port bus
+// over generated TRD images.
 #include <gtest/gtest.h>
 
 #include "cpu/z80_core.h"
+#include "machine/line_events.h"
+#include "machine/machine.h"
 #include "machine/memory_banks.h"
 #include "machine/settings.h"
 #include "beta_fixtures.h"
@@ -12,33 +14,25 @@ using namespace betatest;
 
 namespace {
 
-// The conventional TR-DOS port numbers.
-void Out(uint8_t port, uint8_t v) {
-  switch (port) {
-  case 0x1F: WDCommand(v); break;
-  case 0x3F: WDTrackWrite(v); break;
-  case 0x5F: WDSectorWrite(v); break;
-  case 0x7F: WDDataWrite(v); break;
-  case 0xFF: BetaSysWrite(v); break;
-  default: FAIL() << "no such port";
-  }
-}
-
-uint8_t In(uint8_t port) {
-  switch (port) {
-  case 0x1F: return WDStatusRead();
-  case 0x3F: return WDTrackRead();
-  case 0x5F: return WDSectorRead();
-  case 0x7F: return WDDataRead();
-  default: return BetaSysRead();
-  }
-}
+// The conventional TR-DOS port numbers through the Pentagon's port bus,
+// with the TR-DOS ROM paged in.
+void Out(uint8_t port, uint8_t v) { PortOut(port, v); }
+uint8_t In(uint8_t port) { return PortIn(0x00, port); }
 
 // System register value: drive, bit 2 (not in reset), bit 4 for image side 0.
 uint8_t Sys(uint8_t drive, int side) { return static_cast<uint8_t>(0x2C | drive | (side == 0 ? 0x10 : 0)); }
 
 class Wd1793Test : public DiskTest {
 protected:
+  void SetUp() override {
+    DiskTest::SetUp();
+    MachineFamily = FamilyPentagon;
+    TrdosActive = 1;
+  }
+  void TearDown() override {
+    TrdosActive = 0;
+    DiskTest::TearDown();
+  }
   // Inserts a generated TRD into the drive; returns its bytes.
   std::vector<uint8_t> Insert(uint8_t drive, uint32_t size = TrdFullSize, uint8_t type = 22) {
     auto trd = MakeTrd(size, type);
