@@ -97,10 +97,12 @@ uint8_t ReadDataLow() {
 
 void HddOpenImages() {
   HddCloseImage();
+  AssignFile(HddFile, HddFileName);
   OpenForRead(HddFile, IdeSectorBytes, HddFileName);
   int64_t size = FileSizeBytes(HddFile);
   HddRecordCount = size > 0 ? static_cast<uint32_t>(size / IdeSectorBytes) : 0;
   RecordFile id;
+  AssignFile(id, HddIdFileName);
   OpenForRead(id, IdeSectorBytes, HddIdFileName);
   int32_t got = BlockRead(id, HddIdentify, 1);
   CloseFile(id);
