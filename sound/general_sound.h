@@ -6,7 +6,7 @@
 // while the emulation is paused.
 #pragma once
 
-#include "cpu/z80_core.h"
+#include "cpu/z80_regs.h"
 #include "sound/gs_frame.h"
 #include "sound/gs_memory.h"
 #include "sound/gs_ports.h"
