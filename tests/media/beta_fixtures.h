@@ -19,6 +19,13 @@
 
 namespace betatest {
 
+// "name" followed by the number, built by appending.
+inline std::string Numbered(const char *name, int n) {
+  std::string s(name);
+  s += std::to_string(n);
+  return s;
+}
+
 // A byte that differs with every image offset, so a misplaced sector shows.
 inline uint8_t PatternByte(uint32_t offset) {
   uint32_t x = offset * 2654435761u;

@@ -57,7 +57,7 @@ TEST_F(SclTest, ThreeFilesMakeACatalogueAndSystemSector) {
 TEST_F(SclTest, CountAbove127IsCut) {
   std::vector<SclFile> files;
   for (int i = 0; i < 200; i++)
-    files.push_back({"f" + std::to_string(i), 'C', 0, 256, 1, static_cast<uint8_t>(i)});
+    files.push_back({Numbered("f", i), 'C', 0, 256, 1, static_cast<uint8_t>(i)});
   OpenSCL(Write("many.scl", MakeScl(files)), 0);
   EXPECT_EQ(DriveImage[0][0x8E4], 127);
   EXPECT_NE(Entry(0, 126)[0], 0);
@@ -114,7 +114,7 @@ TEST_F(SclTest, TinyFileLeavesAnEmptyDisk) {
 TEST_F(SclTest, CatalogueStopsAtTheFirstFileThatDoesNotFit) {
   std::vector<SclFile> files;
   for (int i = 0; i < 10; i++)
-    files.push_back({"big" + std::to_string(i), 'C', 0, 0, 255, static_cast<uint8_t>(i * 16)});
+    files.push_back({Numbered("big", i), 'C', 0, 0, 255, static_cast<uint8_t>(i * 16)});
   OpenSCL(Write("over.scl", MakeScl(files)), 0);
   EXPECT_EQ(DriveImage[0][0x8E4], 9);
   EXPECT_EQ(FreeSectors(0), 2544 - 9 * 255);
@@ -156,7 +156,7 @@ TEST_F(SclTest, MatchesTheDiskScl2trdBuilds) {
   const uint8_t sizes[] = {1, 16, 17, 3, 200, 2, 33, 8, 15, 64, 5, 120};
   const char types[] = "BCD#";
   for (int i = 0; i < 12; i++)
-    files.push_back({"file" + std::to_string(i), types[i % 4], static_cast<uint16_t>(1000 * i),
+    files.push_back({Numbered("file", i), types[i % 4], static_cast<uint16_t>(1000 * i),
                      static_cast<uint16_t>(sizes[i] * 250), sizes[i], static_cast<uint8_t>(i * 21)});
   std::string scl = Write("cross.scl", MakeScl(files));
   std::string trd = (tmp / "cross.trd").string();

@@ -36,7 +36,7 @@ protected:
   // Inserts a generated TRD into the drive; returns its bytes.
   std::vector<uint8_t> Insert(uint8_t drive, uint32_t size = TrdFullSize, uint8_t type = 22) {
     auto trd = MakeTrd(size, type);
-    OpenTRD(Write("d" + std::to_string(drive) + ".trd", trd), drive);
+    OpenTRD(Write(Numbered("d", drive).append(".trd"), trd), drive);
     return trd;
   }
   // Selects drive and side (twice, since a write latches the side of the
