@@ -239,14 +239,38 @@ TEST(PortOut, TurboSoundSelectsTheSecondChip) {
   EXPECT_EQ(AYChipIndex, 0);
 }
 
+TEST(PortOut, TurboSoundSelectionIsRecordedInTheExtendedDump) {
+  ResetMachine(FamilyPentagon, 0);
+  TurboSound = 1;
+  PsgRecording = 1;
+  ExtPsg = 1;
+  PsgBufferLength = 0;
+  MainCpu.Tacts = 0x012345;
+  PortOut(0xFFFD, 0xFF);
+  PortOut(0xBFFD, 0x21);
+  PsgRecording = 0;
+  ExtPsg = 0;
+  ASSERT_EQ(PsgBufferLength, 5);
+  const uint8_t expected[5] = {0xFF, 0x21, 0x45, 0x23, 0x01};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(PsgBuffer[i], expected[i]) << i;
+  EXPECT_EQ(AYChips[1].PendingValue, 0x21);
+}
+
 TEST(PortOut, AYDataAtMaximumSpeedReachesOnlyTheMirror) {
   ResetMachine(FamilySinclair, Model128K);
   AYChips[0].PendingValue = 0x55;
   MaxSpeed = 1;
   PortOut(0xFFFD, 0x17); // an AY mirrors register 7 at 0x17
+  PsgRecording = 1;
+  PsgBufferLength = 0;
   PortOut(0xBFFD, 0x3E);
+  PsgRecording = 0;
   EXPECT_EQ(AYRegs[7], 0x3E);
   EXPECT_EQ(AYChips[0].PendingValue, 0x55);
+  ASSERT_EQ(PsgBufferLength, 2); // the dump still sees the write, full register number
+  EXPECT_EQ(PsgBuffer[0], 0x17);
+  EXPECT_EQ(PsgBuffer[1], 0x3E);
 
   // With sound the write goes to the chip, at the turbo-divided T-state.
   ResetMachine(FamilySinclair, Model128K, OptYM);
