@@ -46,7 +46,7 @@ struct WD1793Regs {
 
 extern WD1793Regs WD1793;
 
-extern uint16_t IndexCounter; // line events until the index counter reloads; 0 = stopped
+extern uint16_t IndexCounter; // counts line events down from IndexPeriod, then reloads
 extern uint16_t IndexPeriod;  // reload value: 300, or 3 in trap mode
 extern uint16_t IndexWidth;   // the pulse shows while IndexCounter < IndexWidth: 5, or 2 in trap mode
 
