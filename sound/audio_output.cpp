@@ -81,9 +81,9 @@ void AudioCallback(void * /*userdata*/, uint8_t *stream, int len) {
   const uint8_t index = AudioRingIndex.load(std::memory_order_acquire);
   const uint8_t *slot = AudioRing[(index + 2) & 3];
   const size_t room = len > 0 ? static_cast<size_t>(len) : 0;
-  const size_t bytes = std::min<size_t>(
-      {static_cast<size_t>(AudioFrameBytes.load(std::memory_order_relaxed)), room,
-       static_cast<size_t>(AudioSlotBytes)});
+  const size_t bytes =
+      std::min<size_t>({static_cast<size_t>(AudioFrameBytes.load(std::memory_order_relaxed)), room,
+                        static_cast<size_t>(AudioSlotBytes)});
   std::memcpy(stream, slot, bytes);
   // A device buffer longer than the frame (a rate change under way) plays silence.
   FillSilence(stream + bytes, room - bytes);

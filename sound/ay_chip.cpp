@@ -9,15 +9,15 @@
 #include "machine/paging_ports.h"
 
 constexpr uint8_t AYRegMasks[16] = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x1F, 0xFF,
-                                0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
+                                    0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
 
 constexpr uint16_t AYVolumes[16] = {0,     836,   1212,  1773,  2619,  3875,  5397,  8823,
-                                10392, 16706, 23339, 29292, 36969, 46421, 55195, 65535};
+                                    10392, 16706, 23339, 29292, 36969, 46421, 55195, 65535};
 
 constexpr uint16_t YMVolumes[32] = {0,     0,     248,   450,   670,   826,   1010,  1239,
-                                1552,  1919,  2314,  2626,  3131,  3778,  4407,  5031,
-                                5968,  7161,  8415,  9622,  11421, 13689, 15957, 18280,
-                                21759, 26148, 30523, 34879, 41434, 49404, 57492, 65535};
+                                    1552,  1919,  2314,  2626,  3131,  3778,  4407,  5031,
+                                    5968,  7161,  8415,  9622,  11421, 13689, 15957, 18280,
+                                    21759, 26148, 30523, 34879, 41434, 49404, 57492, 65535};
 
 namespace {
 
@@ -106,8 +106,8 @@ void BuildStepTable(aychip &c, int32_t frameTacts, int32_t extra, int32_t steps)
     c.StepOfTact[t] = static_cast<uint16_t>(static_cast<int64_t>(t) * steps / frameTacts);
   const uint16_t last =
       static_cast<uint16_t>(static_cast<int64_t>(frameTacts - 1) * steps / frameTacts);
-  const int64_t end = std::min<int64_t>(static_cast<int64_t>(frameTacts) + std::max(extra, 0),
-                                        AYStepOfTactSize);
+  const int64_t end =
+      std::min<int64_t>(static_cast<int64_t>(frameTacts) + std::max(extra, 0), AYStepOfTactSize);
   for (int64_t t = frameTacts; t < end; ++t)
     c.StepOfTact[t] = last;
 }
@@ -130,8 +130,8 @@ aychip::aychip()
       PendingReg(0), PendingValue(0), PendingTact(0), Regs{}, NoisePrescaler(0), EnvShapes{},
       EnvShapeAt(EnvShapes[0]), EnvRestart(0), ToneBelowMin{}, EnvCounter(0), EnvPos(0),
       EnvLevel(0), ToneCounter{}, ToneOut{}, NoiseCounter(0), ChannelOut{}, StepOfTact{},
-      NoiseLFSR(0), LastStep(0), RingPos(0), RenderPhase(0), AccLeft(0), AccRight(0),
-      AccCentre(0), WholeFrame(0), Ring{} {
+      NoiseLFSR(0), LastStep(0), RingPos(0), RenderPhase(0), AccLeft(0), AccRight(0), AccCentre(0),
+      WholeFrame(0), Ring{} {
   // Until a mode picks the layout the slots follow ABC, so nothing is null.
   LeftSlot = &ChannelOut[0];
   CentreSlot = &ChannelOut[1];

@@ -22,10 +22,17 @@
 // 8 to 13 (and 0, 1, above 25) render nothing.
 enum AYChipModes : uint8_t {
   AYModeNone = 1,
+  // 44100 Hz
   AY44100ACB = 2, YM44100ACB = 3, AY44100ABC = 4, YM44100ABC = 5, AY44100BAC = 6, YM44100BAC = 7,
-  AYSilentACB = 8, YMSilentACB = 9, AYSilentABC = 10, YMSilentABC = 11, AYSilentBAC = 12, YMSilentBAC = 13,
-  AY88200ACB = 14, YM88200ACB = 15, AY88200ABC = 16, YM88200ABC = 17, AY88200BAC = 18, YM88200BAC = 19,
-  AY113700ACB = 20, YM113700ACB = 21, AY113700ABC = 22, YM113700ABC = 23, AY113700BAC = 24, YM113700BAC = 25,
+  // no output
+  AYSilentACB = 8, YMSilentACB = 9, AYSilentABC = 10, YMSilentABC = 11,
+  AYSilentBAC = 12, YMSilentBAC = 13,
+  // 88200 Hz
+  AY88200ACB = 14, YM88200ACB = 15, AY88200ABC = 16, YM88200ABC = 17,
+  AY88200BAC = 18, YM88200BAC = 19,
+  // 113700 Hz
+  AY113700ACB = 20, YM113700ACB = 21, AY113700ABC = 22, YM113700ABC = 23,
+  AY113700BAC = 24, YM113700BAC = 25,
 };
 
 constexpr int AYStepOfTactSize = 75001; // entries of StepOfTact: frame T-states 0..75000
@@ -39,7 +46,7 @@ public:
   aychip(const aychip &) = delete; // slots and the shape reference point into the object
   aychip &operator=(const aychip &) = delete;
 
-  uint16_t MinTonePeriod; // tone periods below this are ultrasonic: held on at half level; 5, 4 or 2
+  uint16_t MinTonePeriod; // shorter tone periods are held on at half level: 5, 4 or 2
   std::string StereoName; // "ACB", "ABC", "BAC"; empty before the first mode
   uint8_t Mode;           // AYMode 2..25
   uint8_t IsYM;           // 1: YM2149 stepping (YMTick), 0: AY-3-8910 (AYTick)
@@ -48,13 +55,13 @@ public:
   uint8_t YMSelected;     // 1 when IsYM is 1; read by the settings and the AY read-back
   uint8_t PendingReg;     // register of the queued write: the full selected byte 0..255
   uint8_t PendingValue;   // value of the queued write
-  int32_t PendingTact;    // frame T-state of the queued write (turbo-divided); clamped into StepOfTact
+  int32_t PendingTact;    // frame T-state of the queued write, turbo-divided
   uint8_t Regs[32];       // R0..R15 used, R16..R31 only cleared
   uint8_t NoisePrescaler; // rotated every YM step: noise served when bit 7 is 0; 0xAA after reset
   // AY envelope sequences per shape; the 17th row is spare, for a YM chip
   // reading 128 positions from the last AY shape.
   uint16_t EnvShapes[17][64];
-  const uint16_t *EnvShapeAt; // level sequence of the current shape (row of EnvShapes or YMEnvShapes)
+  const uint16_t *EnvShapeAt; // current shape: a row of EnvShapes or YMEnvShapes
   uint8_t EnvRestart;         // the next step restarts the envelope with shape R13
   uint8_t ToneBelowMin[3];    // A, B, C: tone period below MinTonePeriod
   uint16_t EnvCounter;        // envelope period counter

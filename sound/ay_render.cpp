@@ -19,10 +19,10 @@ enum TickAction : uint8_t {
 };
 
 struct RenderPattern {
-  uint8_t ticks;      // ticks per group
-  uint8_t shift;      // mix shift
-  bool doubled;       // stored values shifted left by one
-  TickAction act[5];  // per tick of the group
+  uint8_t ticks;     // ticks per group
+  uint8_t shift;     // mix shift
+  bool doubled;      // stored values shifted left by one
+  TickAction act[5]; // per tick of the group
 };
 
 // One row per renderer and chip kind.
@@ -65,9 +65,7 @@ void RunTicks(aychip &c, uint32_t ticks, bool completeGroup) {
     if (phase == 0)
       sl = sm = sr = 0; // a group starts a fresh sample
     switch (P.act[phase]) {
-    case Add:
-      sl += l, sm += m, sr += r;
-      break;
+    case Add: sl += l, sm += m, sr += r; break;
     case AddEmit:
       StorePair<P>(c, sl + l, sm + m, sr + r);
       sl = sm = sr = 0;
@@ -136,7 +134,7 @@ RenderFn RendererOf(uint8_t mode) {
 
 struct StereoLayout {
   const char *name;
-  uint8_t index;        // StereoIndex
+  uint8_t index;               // StereoIndex
   uint8_t left, centre, right; // channels A=0, B=1, C=2
   const char *menuItem;
 };

@@ -28,7 +28,7 @@ double MeasuredFrequency(const std::vector<uint16_t> &s, int rate) {
 }
 
 // The kinds at each rate, channel A on the left (ABC layouts).
-constexpr uint8_t AbcModes[] = {AY44100ABC, YM44100ABC, AY88200ABC,
+constexpr uint8_t AbcModes[] = {AY44100ABC, YM44100ABC,  AY88200ABC,
                                 YM88200ABC, AY113700ABC, YM113700ABC};
 
 } // namespace
@@ -90,7 +90,8 @@ TEST(AYNoise, PeriodStretchesEveryRun) {
       const auto r = runs(c.Frames(2 * n).left, true);
       ASSERT_GT(r.size(), 100u);
       for (size_t j = 0; j < 100; ++j)
-        ASSERT_EQ(r[j], n * base[j]) << "mode " << int(mode) << " period " << int(n) << " run " << j;
+        ASSERT_EQ(r[j], n * base[j])
+            << "mode " << int(mode) << " period " << int(n) << " run " << j;
     }
   }
 }
@@ -178,7 +179,8 @@ TEST(AYEnvelope, EveryShapeHasItsOutlineOnBothKinds) {
         const int pos = j < 128 ? j : 64 + (j - 128) % 64;
         const int seq = pos == 0 ? 0 : pos - 1;
         const uint16_t level = OutlineLevel(shape, seq, YMVolumes, 32);
-        ASSERT_EQ(s.left[j * E / 2 + E / 4], (2u * level) >> 3) << "YM shape " << shape << " entry " << j;
+        ASSERT_EQ(s.left[j * E / 2 + E / 4], (2u * level) >> 3)
+            << "YM shape " << shape << " entry " << j;
       }
     }
   }

@@ -27,13 +27,15 @@ std::vector<Write> RandomProgram(std::mt19937 &rng, int count, int32_t frameTact
   std::uniform_int_distribution<int> reg(0, 13), byte(0, 255);
   for (int i = 0; i < count; ++i)
     w.push_back({tact(rng), uint8_t(reg(rng)), uint8_t(byte(rng))});
-  std::stable_sort(w.begin(), w.end(), [](const Write &a, const Write &b) { return a.tact < b.tact; });
+  std::stable_sort(w.begin(), w.end(),
+                   [](const Write &a, const Write &b) { return a.tact < b.tact; });
   return w;
 }
 
 Samples Play(uint8_t mode, const std::vector<std::vector<Write>> &frames) {
   Chip c(mode);
-  c.Setup({{0, 40}, {2, 90}, {4, 200}, {7, 0x30}, {8, 15}, {9, 12}, {10, 0x10}, {11, 30}, {13, 10}});
+  c.Setup(
+      {{0, 40}, {2, 90}, {4, 200}, {7, 0x30}, {8, 15}, {9, 12}, {10, 0x10}, {11, 30}, {13, 10}});
   Samples s;
   for (const auto &frame : frames) {
     for (const Write &w : frame)
@@ -83,8 +85,10 @@ TEST(AYRender, AFrameHasExactlyItsSamples) {
     AYRenderFrameEnd(*c);
     const int bytes = 4 * aytest::SamplesOf(mode);
     for (int i = 0; i < bytes; i += 2)
-      ASSERT_FALSE(c->Ring[i] == 0xEE && c->Ring[i + 1] == 0xEE) << "mode " << int(mode) << " byte " << i;
-    EXPECT_TRUE(std::all_of(c->Ring + bytes, c->Ring + AYRingBytes, [](uint8_t b) { return b == 0xEE; }))
+      ASSERT_FALSE(c->Ring[i] == 0xEE && c->Ring[i + 1] == 0xEE)
+          << "mode " << int(mode) << " byte " << i;
+    EXPECT_TRUE(
+        std::all_of(c->Ring + bytes, c->Ring + AYRingBytes, [](uint8_t b) { return b == 0xEE; }))
         << "mode " << int(mode);
     EXPECT_EQ(c->RingPos, 0);
     EXPECT_EQ(c->LastStep, 0);
