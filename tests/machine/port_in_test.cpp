@@ -37,8 +37,12 @@ struct InCase {
   uint32_t options;
   uint8_t hi;
   uint8_t lo;
-  uint8_t expected;
+  uint16_t expected; // a byte, or WDStatus
 };
+
+// The controller's own status byte in the same state (its index-pulse bit is
+// the controller's business, not the bus's).
+constexpr uint16_t WDStatus = 0x100;
 
 const InCase InCases[] = {
     // Sinclair.
@@ -51,7 +55,7 @@ const InCase InCases[] = {
     {"1D with hi 00: 7FFD readable", FamilySinclair, Model128K, Opt7FFDRead, 0x00, 0x1D, 0x15},
     {"3F outside TR-DOS", FamilySinclair, Model128K, OptBeta, 0x00, 0x3F, 0xFF},
     {"3F is the WD track in TR-DOS", FamilySinclair, Model128K, OptBeta | OptTrdos, 0x00, 0x3F, 0x44},
-    {"1F in TR-DOS: WD status wins", FamilySinclair, Model128K, OptBeta | OptTrdos, 0x00, 0x1F, 0x41},
+    {"1F in TR-DOS: WD status wins", FamilySinclair, Model128K, OptBeta | OptTrdos, 0x00, 0x1F, WDStatus},
     {"FF in TR-DOS: system bits 6-7", FamilySinclair, Model128K, OptBeta | OptTrdos, 0x00, 0xFF, 0xC0},
     {"TR-DOS without the interface", FamilySinclair, Model128K, OptTrdos, 0x00, 0x3F, 0xFF},
     {"DF without JOYATDF", FamilySinclair, Model128K, 0, 0x00, 0xDF, 0xFF},
@@ -65,7 +69,7 @@ const InCase InCases[] = {
     {"Pentagon any even port reads keys", FamilyPentagon, 0, 0, 0xFE, 0xFA, 0xBE},
     {"Pentagon FC: AY after the keys", FamilyPentagon, 0, 0, 0xFE, 0xFC, 0x2B},
     {"Pentagon Kempston", FamilyPentagon, 0, 0, 0x00, 0x1F, 0x1A},
-    {"Pentagon 1F in TR-DOS", FamilyPentagon, 0, OptTrdos, 0x00, 0x1F, 0x41},
+    {"Pentagon 1F in TR-DOS", FamilyPentagon, 0, OptTrdos, 0x00, 0x1F, WDStatus},
     {"Pentagon CMOS", FamilyPentagon, 0, OptCmos, 0xBF, 0xF7, 0x5A},
     {"Pentagon CMOS off", FamilyPentagon, 0, 0, 0xBF, 0xF7, 0xFF},
     {"Pentagon mouse buttons", FamilyPentagon, 0, OptMouse, 0xFA, 0xDF, 0x0F},
@@ -89,7 +93,7 @@ const InCase InCases[] = {
     {"Profi keyboard only at FE", FamilyProfi, 0, 0, 0xFE, 0xFC, 0xFF},
     {"Profi keyboard", FamilyProfi, 0, 0, 0xFE, 0xFE, 0xBE},
     {"Profi Kempston", FamilyProfi, 0, 0, 0x00, 0x1F, 0x1A},
-    {"Profi 1F in TR-DOS", FamilyProfi, 0, OptTrdos, 0x00, 0x1F, 0x41},
+    {"Profi 1F in TR-DOS", FamilyProfi, 0, OptTrdos, 0x00, 0x1F, WDStatus},
     {"Profi 3F in TR-DOS", FamilyProfi, 0, OptTrdos, 0x00, 0x3F, 0x44},
     {"Profi CMOS", FamilyProfi, 0, OptCmos, 0xBF, 0xF7, 0x5A},
     {"Profi mouse X", FamilyProfi, 0, OptMouse, 0xFB, 0xDF, 0x23},
@@ -110,7 +114,7 @@ const InCase InCases[] = {
     {"Scorpion mouse wins over Kempston", FamilyScorpion, 0, OptMouse, 0xFA, 0xDF, 0x0F},
     {"Scorpion DF without the mouse", FamilyScorpion, 0, 0, 0xFA, 0xDF, 0xFF},
     {"Scorpion CMOS", FamilyScorpion, 0, OptCmos, 0xBF, 0xF7, 0x5A},
-    {"Scorpion TR-DOS status", FamilyScorpion, 0, OptTrdos, 0x00, 0x1F, 0x41},
+    {"Scorpion TR-DOS status", FamilyScorpion, 0, OptTrdos, 0x00, 0x1F, WDStatus},
     {"Scorpion TR-DOS track", FamilyScorpion, 0, OptTrdos, 0x00, 0x3F, 0x44},
     {"Scorpion TR-DOS FF", FamilyScorpion, 0, OptTrdos, 0x00, 0xFF, 0xDA},
     {"Scorpion TR-DOS: no keyboard", FamilyScorpion, 0, OptTrdos, 0xFE, 0xFE, 0xFF},
@@ -121,9 +125,15 @@ const InCase InCases[] = {
 
 TEST(PortIn, EachReadGivesTheByteOfTheLastMatchingDevice) {
   for (const InCase &c : InCases) {
+    uint16_t expected = c.expected;
+    if (expected == WDStatus) {
+      ResetMachine(c.family, c.model, c.options);
+      SetReadSources();
+      expected = WDStatusRead();
+    }
     ResetMachine(c.family, c.model, c.options);
     SetReadSources();
-    EXPECT_EQ(PortIn(c.hi, c.lo), c.expected) << c.what;
+    EXPECT_EQ(PortIn(c.hi, c.lo), expected) << c.what;
   }
 }
 
