@@ -4,9 +4,9 @@
 
 #include "debugger/mem_log.h"
 #include "debugger/port_log.h"
+#include "frontend/builtin_menus.h"
 #include "frontend/outside_assembler.h"
 #include "machine/fatal_error.h"
-#include "frontend/builtin_menus.h"
 #include "machine/machine_state.h"
 #include "machine/rom_sets.h"
 #include "machine/settings.h"
@@ -79,16 +79,6 @@ void TapeAutoStartAfterOpen() {
   TapeAutoStart = 0;
 }
 
-using FileLoader = void (*)(const std::string &name);
-
-// Loaders taken by the last four characters of the argument; the snapshot
-// loaders among them forget a loaded .SLT first.
-struct ExtensionRule {
-  const char *ext;
-  FileLoader load;
-  bool clearsSlt;
-};
-
 void LoadZ80Restoring(const std::string &name) {
   LoadZ80(name);
   if (RestorePortsPending) {
@@ -117,86 +107,103 @@ void OpenPzxStarting(const std::string &name) {
   TapeAutoStartAfterOpen();
 }
 
-void OpenTapFile(const std::string &name) { OpenTAP(name); }
-void LoadWavFile(const std::string &name) { LoadWAV(name); }
-void LoadVocFile(const std::string &name) { LoadVOC(name); }
-void LoadSnaFile(const std::string &name) { LoadSNA(name); }
-void AssembleFile(const std::string &name) { AssembleSource(name); }
-void LoadPrgFile(const std::string &name) { LoadPRG(name); }
-void LoadAchFile(const std::string &name) { LoadACH(name); }
-void LoadSitFile(const std::string &name) { LoadSIT(name); }
+using FileLoader = void (*)(const std::string &name);
+
+// Files by extension; the loaders before .SLT forget a loaded .SLT first.
+struct ExtensionRule {
+  const char *ext;
+  CommandLineArgKind kind;
+  FileLoader load; // null: a disk image, into the next drive
+  bool clearsSlt;
+};
 
 const ExtensionRule kFileRules[] = {
-    {".WAV", LoadWavFile, true},     {".VOC", LoadVocFile, true},       {".SNA", LoadSnaFile, true},
-    {".ASM", AssembleFile, true},    {".PRG", LoadPrgFile, true},       {".ACH", LoadAchFile, true},
-    {".SIT", LoadSitFile, true},     {".Z80", LoadZ80Restoring, true},  {".SLT", LoadSlt, false},
-    {".TAP", OpenTapFile, false},    {".TZX", OpenTzxStarting, false},  {".PZX", OpenPzxStarting, false},
+    {".TRD", ArgTRD, nullptr, true},
+    {".SCL", ArgSCL, nullptr, true},
+    {".WAV", ArgWAV, [](const std::string &n) { LoadWAV(n); }, true},
+    {".VOC", ArgVOC, [](const std::string &n) { LoadVOC(n); }, true},
+    {".SNA", ArgSNA, [](const std::string &n) { LoadSNA(n); }, true},
+    {".ASM", ArgASM, [](const std::string &n) { AssembleSource(n); }, true},
+    {".PRG", ArgPRG, [](const std::string &n) { LoadPRG(n); }, true},
+    {".ACH", ArgACH, [](const std::string &n) { LoadACH(n); }, true},
+    {".SIT", ArgSIT, [](const std::string &n) { LoadSIT(n); }, true},
+    {".SP", ArgSP, [](const std::string &n) { LoadSP(n); }, true},
+    {".Z80", ArgZ80, LoadZ80Restoring, true},
+    {".SLT", ArgSLT, LoadSlt, false},
+    {".TAP", ArgTAP, [](const std::string &n) { OpenTAP(n); }, false},
+    {".TZX", ArgTZX, OpenTzxStarting, false},
+    {".PZX", ArgPZX, OpenPzxStarting, false},
 };
 
 } // namespace
+
+CommandLineArgKind ClassifyArgument(const std::string &arg) {
+  const std::string a = Upper(arg);
+  const std::vector<std::string> parts = Words(a, '=');
+  if (parts.size() == 2 && parts[0] == "-DOOPS") {
+    uint32_t count = 0;
+    return ParseStepCount(parts[1], count) ? ArgTimingRun : ArgInvalid;
+  }
+  if (Words(a, ' ').size() == 1) {
+    if (a == "-LOGPORT")
+      return ArgLogPort;
+    if (a == "-LOGMEM")
+      return ArgLogMem;
+  }
+  for (const ExtensionRule &r : kFileRules) {
+    const size_t n = std::char_traits<char>::length(r.ext);
+    if (a.size() > n && a.compare(a.size() - n, n, r.ext) == 0)
+      return r.kind;
+  }
+  return ArgInvalid;
+}
 
 void ParseCommandLine() { ParseCommandLine(CommandLineArgs); }
 
 void ParseCommandLine(const std::vector<std::string> &args) {
   PortLogPaused = 1;
-  size_t handled = 0;
-  uint8_t drive = 0;
+  uint8_t drive = 0; // next drive for a disk image
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string &arg = args[i];
-    const std::string a = Upper(arg);
-
-    const std::vector<std::string> parts = Words(a, '=');
-    if (parts.size() == 2 && parts[0] == "-DOOPS") {
-      uint32_t count = 0;
-      if (ParseStepCount(parts[1], count)) {
-        DoOpsCount = count;
-        if (OpsDumpFile)
-          std::fclose(OpsDumpFile);
-        OpsDumpFile = std::fopen("!opsdump!.bin", "wb");
-        if (!OpsDumpFile)
-          FatalError("Can't create !opsdump!.bin");
-        ++handled;
-        MaxSpeed = 1;
+    const CommandLineArgKind kind = ClassifyArgument(arg);
+    switch (kind) {
+    case ArgInvalid:
+      FatalError("Invalid option - " + arg);
+    case ArgTimingRun:
+      ParseStepCount(Words(Upper(arg), '=')[1], DoOpsCount);
+      if (OpsDumpFile)
+        std::fclose(OpsDumpFile);
+      OpsDumpFile = std::fopen("!opsdump!.bin", "wb");
+      if (!OpsDumpFile)
+        FatalError("Can't create !opsdump!.bin");
+      MaxSpeed = 1;
+      break;
+    case ArgLogPort:
+      PortLogStart();
+      break;
+    case ArgLogMem:
+      MemLogStart();
+      break;
+    default:
+      for (const ExtensionRule &r : kFileRules) {
+        if (r.kind != kind)
+          continue;
+        if (!r.load && drive >= 4) // a fifth disk image
+          FatalError("Invalid option - " + arg);
+        if (r.clearsSlt)
+          ClearSlt();
+        if (r.load) {
+          r.load(arg);
+        } else {
+          if (kind == ArgTRD)
+            OpenTRD(arg, drive);
+          else
+            OpenSCL(arg, drive);
+          ++drive;
+        }
       }
+      break;
     }
-
-    if (Words(a, ' ').size() == 1) {
-      if (a == "-LOGPORT") {
-        PortLogStart();
-        ++handled;
-      } else if (a == "-LOGMEM") {
-        MemLogStart();
-        ++handled;
-      }
-    }
-
-    const std::string ext4 = a.size() > 4 ? a.substr(a.size() - 4) : std::string();
-    const std::string ext3 = a.size() > 3 ? a.substr(a.size() - 3) : std::string();
-    if ((ext4 == ".TRD" || ext4 == ".SCL") && drive < 4) {
-      ClearSlt();
-      if (ext4 == ".TRD")
-        OpenTRD(arg, drive);
-      else
-        OpenSCL(arg, drive);
-      ++drive;
-      ++handled;
-    }
-    for (const ExtensionRule &r : kFileRules) {
-      if (ext4 != r.ext)
-        continue;
-      if (r.clearsSlt)
-        ClearSlt();
-      r.load(arg);
-      ++handled;
-    }
-    if (ext3 == ".SP") {
-      ClearSlt();
-      LoadSP(arg);
-      ++handled;
-    }
-
-    if (handled != i)
-      FatalError("Invalid option - " + args[handled + 1]);
   }
   PortLogPaused = 0;
 }

@@ -14,6 +14,19 @@ extern uint32_t DoOpsCount;            // CPU steps of the timing run; 0 = norma
 extern std::FILE *OpsDumpFile;         // "!opsdump!.bin" in the current folder, created by -DOOPS; null otherwise
 extern std::vector<std::string> CommandLineArgs; // argv as given; element 0 is the program
 
+// What one argument asks for, by its text alone.
+enum CommandLineArgKind : uint8_t {
+  ArgInvalid,
+  ArgTimingRun, // -DOOPS=n, n a decimal number above 0
+  ArgLogPort,   // -LOGPORT
+  ArgLogMem,    // -LOGMEM
+  ArgTRD, ArgSCL, ArgWAV, ArgVOC, ArgSNA, ArgASM, ArgPRG, ArgACH, ArgSIT, ArgSP, ArgZ80, ArgSLT,
+  ArgTAP, ArgTZX, ArgPZX,
+};
+// Options in any letter case; files by their last four characters (three
+// for ".SP"), which must not be the whole argument.
+CommandLineArgKind ClassifyArgument(const std::string &arg);
+
 // Takes the arguments in CommandLineArgs.
 void ParseCommandLine();
 // Takes args (element 0, the program, is not examined): the same steps.

@@ -244,8 +244,10 @@ TEST(RomSets, BootSnapshotNamesAreCheckedInTheProgramFolder) {
 
 TEST(RomSetsDeath, BootSnapshotMissingFromTheProgramFolderIsFatal) {
   ProgramFolder f;
+  kvtest::TempDir current;
+  kvtest::ScopedCurrentDir cd(current.path());
   // Present in the current folder only: still an error.
-  kvtest::WriteFileBytes("kv_rom_sets_boot.sna", std::vector<uint8_t>(10));
+  kvtest::WriteFileBytes(current / "boot.sna", std::vector<uint8_t>(10));
   struct Case {
     void (*set)(const std::string &);
     const char *what;
@@ -253,19 +255,19 @@ TEST(RomSetsDeath, BootSnapshotMissingFromTheProgramFolderIsFatal) {
   const Case cases[] = {{SetBootSna, "boot"}, {SetBoot2Sna, "boot2"}, {SetBootTapeSna, "boottape"},
                         {SetBootTape48Sna, "boottape48"}};
   for (const Case &c : cases)
-    EXPECT_EXIT(c.set("kv_rom_sets_boot.sna"), testing::ExitedWithCode(1),
+    EXPECT_EXIT(c.set("boot.sna"), testing::ExitedWithCode(1),
                 HasSubstr(std::string("Error: Incorrect file name of SNA ") + c.what + " file or file dosent exist"));
-  std::filesystem::remove("kv_rom_sets_boot.sna");
 }
 
 TEST(RomSets, RomDiskComesFromTheCurrentFolder) {
   ProgramFolder f;
+  kvtest::TempDir current;
+  kvtest::ScopedCurrentDir cd(current.path());
   kvtest::WriteStampedRom(f / "romdisk.rom", 12, 1); // the program folder is not searched
   EXPECT_EXIT(LoadRomDisk(), testing::ExitedWithCode(1), HasSubstr(" Can't load romdisk.rom"));
-  kvtest::WriteStampedRom("romdisk.rom", 13, 1);
+  kvtest::WriteStampedRom(current / "romdisk.rom", 13, 1);
   RomDiskLoaded = 0;
   LoadRomDisk();
-  std::filesystem::remove("romdisk.rom");
   EXPECT_EQ(RomDiskLoaded, 1);
   EXPECT_TRUE(BankFilled(37, PageStamp(13, 0)));
 }

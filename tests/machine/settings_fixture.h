@@ -99,4 +99,19 @@ private:
   GuiBridge *savedGui_;
 };
 
+// The process works in another folder for the life of the object; for the
+// files the program names without a folder ("romdisk.rom", "!opsdump!.bin").
+class ScopedCurrentDir {
+public:
+  explicit ScopedCurrentDir(const std::filesystem::path &p) : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(p);
+  }
+  ~ScopedCurrentDir() { std::filesystem::current_path(saved_); }
+  ScopedCurrentDir(const ScopedCurrentDir &) = delete;
+  ScopedCurrentDir &operator=(const ScopedCurrentDir &) = delete;
+
+private:
+  std::filesystem::path saved_;
+};
+
 } // namespace kvtest

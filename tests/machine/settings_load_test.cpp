@@ -374,6 +374,8 @@ TEST(LoadSettingsDeath, BadSettingsEndTheStart) {
       {"[TRDOS]\nBOOT2=nothere.sna\n", "Error: Incorrect file name of SNA boot2 file or file dosent exist"},
       {"[ZXDEVICES]\nEFF7ROMDSK=1\n", " Can't load romdisk.rom"},
   };
+  kvtest::TempDir current; // where "romdisk.rom" is looked for
+  kvtest::ScopedCurrentDir cd(current.path());
   for (const Case &c : cases) {
     SCOPED_TRACE(c.ini);
     ProgramFolder f;
