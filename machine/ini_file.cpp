@@ -113,7 +113,12 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
   if (in.bad())
     return;
   loaded_ = true;
-  const std::string all = buf.str();
+  std::string all = buf.str();
+  // A byte-order mark written by some editors is kept but is not part of the first line.
+  if (all.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    bom_ = true;
+    all.erase(0, 3);
+  }
   if (all.empty())
     return;
   finalEol_ = all.back() == '\n';
@@ -303,7 +308,7 @@ std::vector<std::string> IniFile::SectionKeys(const std::string &section) const 
 }
 
 bool IniFile::Save() const {
-  std::string text;
+  std::string text = bom_ ? "\xEF\xBB\xBF" : "";
   for (size_t i = 0; i < lines_.size(); ++i) {
     text += lines_[i].text;
     if (i + 1 < lines_.size() || finalEol_)

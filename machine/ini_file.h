@@ -75,6 +75,7 @@ private:
   bool loaded_ = false;
   std::string eol_ = "\n";
   bool finalEol_ = true;
+  bool bom_ = false;
   std::vector<Line> lines_;
   mutable std::mutex mutex_;
 };

@@ -51,10 +51,12 @@ std::string Cut(std::string s, size_t n) {
 }
 
 void ReadDebug() {
-  GuiSetVisible("PLogStart", Ini().ReadBool("DEBUG", "LOGPORTENABLE", false));
-  GuiSetVisible("PLogStop", Ini().ReadBool("DEBUG", "LOGPORTENABLE", false));
-  GuiSetVisible("MLogStart", Ini().ReadBool("DEBUG", "LOGMEMENABLE", false));
-  GuiSetVisible("MLogStop", Ini().ReadBool("DEBUG", "LOGMEMENABLE", false));
+  const bool portLog = Ini().ReadBool("DEBUG", "LOGPORTENABLE", false);
+  GuiSetVisible("PLogStart", portLog);
+  GuiSetVisible("PLogStop", portLog);
+  const bool memLog = Ini().ReadBool("DEBUG", "LOGMEMENABLE", false);
+  GuiSetVisible("MLogStart", memLog);
+  GuiSetVisible("MLogStop", memLog);
 
   MaskedPortCount = Ini().ReadInteger("DEBUG", "MASKEDPORTSCOUNT", 0);
   const size_t n = MaskedPortCount > 0 ? static_cast<size_t>(MaskedPortCount) : 0;

@@ -178,3 +178,13 @@ TEST(IniFile, ByteOneAIsOrdinaryData) {
   EXPECT_EQ(ini.ReadString("A", "X", ""), std::string("a\x1A") + "b");
   EXPECT_EQ(ini.ReadInteger("A", "Y", 0), 2);
 }
+
+TEST(IniFile, ByteOrderMarkIsNoPartOfTheFirstSection) {
+  kvtest::TempDir dir;
+  const auto path = dir / "bom.ini";
+  kvtest::WriteFileText(path, "\xEF\xBB\xBF[GUI]\nWINX=5\n");
+  IniFile ini(path.string());
+  EXPECT_EQ(ini.ReadInteger("GUI", "WINX", 0), 5);
+  ASSERT_TRUE(ini.WriteInteger("GUI", "WINX", 6));
+  EXPECT_EQ(kvtest::ReadFileText(path), "\xEF\xBB\xBF[GUI]\nWINX=6\n");
+}
