@@ -1,2 +1,24 @@
-// Dispatch tables of the main Z80: six tables of 256 parameterless handlers.
+// Dispatch tables of the main Z80: six tables of 256 handlers indexed by an
+// opcode byte. A handler runs its whole instruction, prefixes included; the
+// DD CB / FD CB table's handlers take the effective address. The tables are
+// laid down with the default handlers at program load; the machine set-up
+// may replace entries between instructions. Emulation thread only.
 #pragma once
+
+#include <array>
+#include <cstdint>
+
+using OpcodeHandler = void (*)();
+using XYCBHandler = void (*)(uint16_t address);
+using OpcodeTable = std::array<OpcodeHandler, 256>;
+using XYCBTable = std::array<XYCBHandler, 256>;
+
+extern OpcodeTable Z80OpMain; // unprefixed opcodes
+extern OpcodeTable Z80OpCB;   // the byte after CB
+extern OpcodeTable Z80OpDD;   // the byte after DD (IX)
+extern OpcodeTable Z80OpFD;   // the byte after FD (IY)
+extern OpcodeTable Z80OpED;   // the byte after ED
+extern XYCBTable Z80OpXYCB;   // the fourth byte of DD CB d op and FD CB d op
+
+// Lays all six tables down again with the default handlers.
+void LayDownZ80Tables();

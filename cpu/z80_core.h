@@ -1,90 +1,43 @@
 // The Spectrum's main Z80: register record, refresh counter, MEMPTR, the
-// untimed memory access through the page maps and the CPU helper routines.
-// Everything here belongs to the emulation thread; the GUI thread touches it
-// only while the emulation is paused. Nothing is locked or atomic.
+// untimed memory access through the page maps, the flag tables and the
+// table-driven opcode handlers, plus the byte and number text helpers that
+// the whole program shares. The handlers are written once as templates over
+// an access policy (cpu/z80_ops.h) so that the General Sound card's Z80 can
+// reuse them; the main CPU's named handlers are in cpu/z80_op_names.h.
+// Not emulated here: memory contention (the timed layer adds none) and the
+// cycle-by-cycle timing of the default handlers, which add their T-states in
+// one step. Everything belongs to the emulation thread; the GUI thread
+// touches it only while the emulation is paused. Nothing is locked.
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
-#include "machine/memory_banks.h"
-
-// One Z80's registers; the same layout serves the main CPU and the General
-// Sound CPU. Pairs sit in the low 16 bits of their cell (low register in the
-// low byte); the upper half of every cell stays 0. The AF cell holds A, F, A',
-// F' from the lowest byte up.
-struct Z80Regs {
-  uint32_t BC;
-  uint32_t DE;
-  uint32_t HL;
-  uint32_t AF;
-  uint32_t BCAlt;
-  uint32_t DEAlt;
-  uint32_t HLAlt;
-  uint32_t SP;
-  uint32_t IX;
-  uint32_t IY;
-  uint32_t PC;
-  uint32_t I;
-  uint32_t R;    // stored refresh value; bits 0-6 lag behind by RCounter
-  int32_t Tacts; // T-states since the start of the current frame
-  uint8_t IM;    // interrupt mode 0, 1 or 2
-  uint8_t IFF1;
-  uint8_t IFF2;
-};
+#include "cpu/byte_text.h"
+#include "cpu/flag_tables.h"
+#include "cpu/opcode_tables.h"
+#include "cpu/z80_memory.h"
+#include "cpu/z80_regs.h"
 
 extern Z80Regs MainCpu;
-extern uint32_t RCounter; // refresh steps since the last fold into R
-extern uint16_t WZ;       // MEMPTR of the main CPU
-
-// Byte views of the register cells (little-endian host).
-inline uint8_t &RegLo(uint32_t &cell) { return reinterpret_cast<uint8_t *>(&cell)[0]; }
-inline uint8_t &RegHi(uint32_t &cell) { return reinterpret_cast<uint8_t *>(&cell)[1]; }
-
-// Untimed access through the page maps: no T-states, no hooks, no capture.
-inline uint8_t MemReadByte(uint16_t address) {
-  return MemoryBanks[ReadPageMap[address >> 11] + (address & 0x7FF)];
-}
-inline void MemWriteByte(uint16_t address, uint8_t value) {
-  MemoryBanks[WritePageMap[address >> 11] + (address & 0x7FF)] = value;
-}
-inline uint16_t MemReadWordBytes(uint16_t address) {
-  return static_cast<uint16_t>(MemReadByte(address) | (MemReadByte(static_cast<uint16_t>(address + 1)) << 8));
-}
-inline void MemWriteWordBytes(uint16_t address, uint16_t value) {
-  MemWriteByte(address, static_cast<uint8_t>(value));
-  MemWriteByte(static_cast<uint16_t>(address + 1), static_cast<uint8_t>(value >> 8));
-}
-// Writes through the read map, so a write into a ROM window changes the ROM.
-inline void MemWriteByteRom(uint16_t address, uint8_t value) {
-  MemoryBanks[ReadPageMap[address >> 11] + (address & 0x7FF)] = value;
-}
-
-// The handler set: the same results, one 16-bit access inside a page.
-inline uint8_t MemReadByteFast(uint16_t address) { return MemReadByte(address); }
-inline void MemWriteByteFast(uint16_t address, uint8_t value) { MemWriteByte(address, value); }
-inline uint16_t MemReadWord(uint16_t address) {
-  if ((address & 0x7FF) != 0x7FF) {
-    uint16_t w;
-    std::memcpy(&w, &MemoryBanks[ReadPageMap[address >> 11] + (address & 0x7FF)], 2);
-    return w;
-  }
-  return MemReadWordBytes(address);
-}
-inline void MemWriteWord(uint16_t address, uint16_t value) {
-  if ((address & 0x7FF) != 0x7FF) {
-    std::memcpy(&MemoryBanks[WritePageMap[address >> 11] + (address & 0x7FF)], &value, 2);
-    return;
-  }
-  MemWriteWordBytes(address, value);
-}
+extern uint32_t RCounter;      // refresh steps since the last fold into R (any count)
+extern uint16_t WZ;            // MEMPTR of the main CPU
+extern uint32_t NoIntNextStep; // 1: the next CPU step accepts no maskable interrupt (EI, DD DD)
+extern uint8_t CbOpcode;       // the byte after the last CB prefix
+// The register bytes named by an opcode's operand field: B C D E H L - A.
+extern uint8_t *const Z80RegPointers[8];
 
 // Folds RCounter into bits 0-6 of MainCpu.R and clears it.
 void FoldRCounter();
-// Stores a whole R value (bit 7 included) and clears RCounter.
+// Stores a whole R value (bit 7 included) and clears RCounter; every whole
+// store of R (LD R,A, snapshot loads, register edits, reset) goes here.
 void StoreR(uint8_t value);
 // PC := word at SP; SP += 2. No T-states.
 void PopPC();
 void PopPCReti();
 // HL + operand + carry with the ADC HL flags set in F; returns the sum.
 uint16_t AdcHLFlags(uint16_t operand);
+// HL - operand - carry with the SBC HL flags set in F; returns the result.
+uint16_t SbcHLFlags(uint16_t operand);
+
+// Runs exactly one instruction from MainCpu.PC through Z80OpMain.
+inline void Z80ExecuteInstruction() { Z80OpMain[MemReadByte(static_cast<uint16_t>(MainCpu.PC))](); }
