@@ -1,0 +1,381 @@
+#include "frontend/renderers.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "machine/beam_capture.h"
+#include "machine/frame_loop.h"
+#include "machine/machine_state.h"
+#include "machine/memory_banks.h"
+#include "machine/palette_file.h"
+#include "machine/port_bus.h"
+#include "machine/settings.h"
+
+uint32_t *RowStart[MaxOutputRows];
+int RowPixels = 0;
+int RowCount = 0;
+
+uint32_t *ScreenBitmapPixels = nullptr;
+uint32_t *BackBitmapPixels = nullptr;
+int ScreenBitmapWidth = 0;
+int ScreenBitmapHeight = 0;
+
+uint8_t VideoScale = 1;
+uint8_t FullBorder = 0;
+uint8_t UseOpenGL = 0;
+
+uint32_t InkCell, PaperCell;
+uint32_t EvenInkCell, EvenPaperCell, OddInkCell, OddPaperCell;
+uint32_t DimInkCell, DimPaperCell;
+
+const uint32_t *PixelTable1x[256][8];
+const uint32_t *PixelTable2x[256][16];
+const uint32_t *PixelTable3x[256][24];
+const uint32_t *EvenPixelTable1x[256][8];
+const uint32_t *EvenPixelTable2x[256][16];
+const uint32_t *EvenPixelTable3x[256][24];
+const uint32_t *OddPixelTable1x[256][8];
+const uint32_t *OddPixelTable2x[256][16];
+const uint32_t *OddPixelTable3x[256][24];
+const uint32_t *DimPixelTable2x[256][16];
+const uint32_t *DimPixelTable3x[256][24];
+uint32_t HiResPixelTable[256][16];
+uint8_t ScanlineTables[5][256];
+uint32_t PixelPairColours[256][2];
+uint32_t PageBorderColours[8];
+int MenuWidth = 640, MenuHeight = 480;
+
+void (*GLFrameStartHook)() = nullptr;
+void (*GLFrameEndHook)() = nullptr;
+void (*PresentBitmapHook)(int which) = nullptr;
+
+// Offset of the first byte of screen line y within a screen bank.
+static constexpr uint16_t LineAddr(int y) {
+  return static_cast<uint16_t>(((y & 7) << 8) | ((y & 0x38) << 2) | ((y & 0xC0) << 5));
+}
+#define KV_LINE8(y) LineAddr(y), LineAddr(y + 1), LineAddr(y + 2), LineAddr(y + 3), \
+                    LineAddr(y + 4), LineAddr(y + 5), LineAddr(y + 6), LineAddr(y + 7)
+#define KV_LINE64(y) KV_LINE8(y), KV_LINE8(y + 8), KV_LINE8(y + 16), KV_LINE8(y + 24), \
+                     KV_LINE8(y + 32), KV_LINE8(y + 40), KV_LINE8(y + 48), KV_LINE8(y + 56)
+const uint16_t ScreenLineAddr[192] = {KV_LINE64(0), KV_LINE64(64), KV_LINE64(128)};
+#undef KV_LINE64
+#undef KV_LINE8
+
+namespace {
+
+template <int N>
+void FillTable(const uint32_t *(&table)[256][N], int scale, const uint32_t *ink, const uint32_t *paper) {
+  for (int b = 0; b < 256; ++b)
+    for (int p = 0; p < N; ++p)
+      table[b][p] = (b & (0x80 >> (p / scale))) ? ink : paper;
+}
+
+inline uint32_t MapBytes(uint32_t pixel, const uint8_t *table) {
+  return table[pixel & 0xFF] | (table[(pixel >> 8) & 0xFF] << 8) | (table[(pixel >> 16) & 0xFF] << 16) |
+         (static_cast<uint32_t>(table[pixel >> 24]) << 24);
+}
+
+// Writes n pixels from a pixel-table row at column x of output row r, within the target.
+template <int N> inline void PutRow(int r, int x, const uint32_t *const (&cells)[N]) {
+  if (r >= RowCount || x >= RowPixels)
+    return;
+  uint32_t *out = RowStart[r] + x;
+  int n = RowPixels - x < N ? RowPixels - x : N;
+  for (int j = 0; j < n; ++j)
+    out[j] = *cells[j];
+}
+
+template <int N>
+inline void PutBlendRow(int r, int x, const uint32_t *const (&even)[N], const uint32_t *const (&odd)[N]) {
+  if (r >= RowCount || x >= RowPixels)
+    return;
+  uint32_t *out = RowStart[r] + x;
+  int n = RowPixels - x < N ? RowPixels - x : N;
+  for (int j = 0; j < n; ++j)
+    out[j] = BlendPixels(*even[j], *odd[j]);
+}
+
+inline void PutPixel(int r, int x, uint32_t v) {
+  if (r < RowCount && x < RowPixels)
+    RowStart[r][x] = v;
+}
+
+void FrameStart() {
+  if (UseOpenGL && GLFrameStartHook)
+    GLFrameStartHook();
+}
+
+void FrameEnd() {
+  if (UseOpenGL && GLFrameEndHook)
+    GLFrameEndHook();
+}
+
+void PresentBitmap(int which) {
+  if (PresentBitmapHook)
+    PresentBitmapHook(which);
+}
+
+// Gamma tables of the greyscale filter.
+struct GreyTables {
+  uint16_t expand[256];
+  uint8_t compress[65536 >> 4];
+  GreyTables() {
+    for (int v = 0; v < 256; ++v)
+      expand[v] = static_cast<uint16_t>(std::lround(std::pow(v / 255.0, 2.2) * 65535.0));
+    for (int i = 0; i < (65536 >> 4); ++i)
+      compress[i] = static_cast<uint8_t>(std::lround(std::pow((i << 4) / 65535.0, 1 / 2.2) * 255.0));
+  }
+};
+const GreyTables &Grey() {
+  static const GreyTables tables;
+  return tables;
+}
+
+} // namespace
+
+uint32_t BlendPixels(uint32_t a, uint32_t b) {
+  return ((a & 0xFEFEFEFE) >> 1) + ((b & 0xFEFEFEFE) >> 1) + (a & b & 0x01010101);
+}
+
+uint32_t ScanlineDim(uint32_t pixel) {
+  uint8_t level = ScanlineLevel >= 1 && ScanlineLevel <= 4 ? ScanlineLevel : 1;
+  return MapBytes(pixel, ScanlineTables[level]);
+}
+
+void BuildPixelTables1x() {
+  FillTable(PixelTable1x, 1, &InkCell, &PaperCell);
+  FillTable(EvenPixelTable1x, 1, &EvenInkCell, &EvenPaperCell);
+  FillTable(OddPixelTable1x, 1, &OddInkCell, &OddPaperCell);
+}
+
+void BuildPixelTables2x() {
+  FillTable(PixelTable2x, 2, &InkCell, &PaperCell);
+  FillTable(EvenPixelTable2x, 2, &EvenInkCell, &EvenPaperCell);
+  FillTable(OddPixelTable2x, 2, &OddInkCell, &OddPaperCell);
+  FillTable(DimPixelTable2x, 2, &DimInkCell, &DimPaperCell);
+}
+
+void BuildPixelTables3x() {
+  FillTable(PixelTable3x, 3, &InkCell, &PaperCell);
+  FillTable(EvenPixelTable3x, 3, &EvenInkCell, &EvenPaperCell);
+  FillTable(OddPixelTable3x, 3, &OddInkCell, &OddPaperCell);
+  FillTable(DimPixelTable3x, 3, &DimInkCell, &DimPaperCell);
+}
+
+void BuildHiResTables() {
+  for (int b = 0; b < 256; ++b)
+    for (int p = 0; p < 16; ++p)
+      HiResPixelTable[b][p] = (b & (0x80 >> (p / 2))) ? HiResInk : HiResPaper;
+}
+
+void BuildScanlineTables() {
+  const double factor[5] = {1.0, 0.75, 0.5, 0.25, 0.0};
+  for (int level = 1; level <= 4; ++level)
+    for (int v = 0; v < 256; ++v)
+      ScanlineTables[level][v] = static_cast<uint8_t>(std::nearbyint(v * factor[level]));
+  for (int v = 0; v < 256; ++v)
+    ScanlineTables[0][v] = static_cast<uint8_t>(v);
+}
+
+void BuildColourTable() {
+  for (int b = 0; b < 256; ++b) {
+    auto pixel = [](int blue, int red, int green, bool bright) {
+      uint32_t level = bright ? ColourLevelBright : ColourLevelNormal;
+      return (blue ? level : 0) | ((green ? level : 0) << 8) | ((red ? level : 0) << 16);
+    };
+    PixelPairColours[b][0] = pixel(b & 1, b & 2, b & 4, b & 0x40);
+    PixelPairColours[b][1] = pixel(b & 8, b & 0x10, b & 0x20, b & 0x80);
+  }
+  for (int i = 0; i < 8; ++i)
+    PageBorderColours[i] = ((i & 1) ? ColourLevelNormal : 0) | (((i & 4) ? ColourLevelNormal : 0) << 8) |
+                           (((i & 2) ? ColourLevelNormal : 0) << 16);
+}
+
+void BuildRendererTables() {
+  BuildPixelTables1x();
+  BuildPixelTables2x();
+  BuildHiResTables();
+  BuildPixelTables3x();
+  BuildScanlineTables();
+}
+
+void PointRowsAtBitmap() {
+  RowPixels = ScreenBitmapWidth;
+  RowCount = ScreenBitmapHeight < MaxOutputRows ? ScreenBitmapHeight : MaxOutputRows;
+  for (int r = 0; r < MaxOutputRows; ++r)
+    RowStart[r] = r < RowCount ? ScreenBitmapPixels + static_cast<size_t>(r) * ScreenBitmapWidth : nullptr;
+}
+
+void RenderScreen() {
+  FrameStart();
+  const int s = VideoScale;
+  // Layouts 0 and 1 (full-screen surfaces) are shown like layout 2.
+  if (ScreenSizeMode <= 2 && s >= 1 && s <= 3) {
+    const int firstCell = FullBorder ? 0 : 2;
+    const bool blend = AntiFlickOn;
+    const bool dim = ScanlinesOn && !blend;
+    for (int line = 0; line < 300; ++line) {
+      const uint8_t *live = &CellBufferLive[line * CellLineBytes];
+      const uint8_t *even = &CellBufferEven[line * CellLineBytes];
+      const uint8_t *odd = &CellBufferOdd[line * CellLineBytes];
+      for (int c = firstCell; c < CellsPerLine; ++c) {
+        const int x = (c - firstCell) * 8 * s;
+        const uint8_t p = live[c * 2];
+        const uint8_t colour = live[c * 2 + 1];
+        InkCell = PaletteColours[colour & 0x0F];
+        PaperCell = PaletteColours[colour >> 4];
+        if (blend) {
+          EvenInkCell = PaletteColours[even[c * 2 + 1] & 0x0F];
+          EvenPaperCell = PaletteColours[even[c * 2 + 1] >> 4];
+          OddInkCell = PaletteColours[odd[c * 2 + 1] & 0x0F];
+          OddPaperCell = PaletteColours[odd[c * 2 + 1] >> 4];
+        }
+        if (ScanlinesOn) {
+          DimInkCell = ScanlineDim(InkCell);
+          DimPaperCell = ScanlineDim(PaperCell);
+        }
+        const uint8_t e = even[c * 2];
+        const uint8_t o = odd[c * 2];
+        switch (s) {
+        case 1:
+          if (blend)
+            PutBlendRow(line, x, EvenPixelTable1x[e], OddPixelTable1x[o]);
+          else
+            PutRow(line, x, PixelTable1x[p]);
+          break;
+        case 2:
+          if (blend) {
+            PutBlendRow(2 * line, x, EvenPixelTable2x[e], OddPixelTable2x[o]);
+            PutBlendRow(2 * line + 1, x, EvenPixelTable2x[e], OddPixelTable2x[o]);
+          } else {
+            PutRow(2 * line, x, PixelTable2x[p]);
+            PutRow(2 * line + 1, x, dim ? DimPixelTable2x[p] : PixelTable2x[p]);
+          }
+          break;
+        default:
+          if (blend) {
+            for (int i = 0; i < 3; ++i)
+              PutBlendRow(3 * line + i, x, EvenPixelTable3x[e], OddPixelTable3x[o]);
+          } else {
+            PutRow(3 * line, x, PixelTable3x[p]);
+            PutRow(3 * line + 1, x, PixelTable3x[p]);
+            PutRow(3 * line + 2, x, dim ? DimPixelTable3x[p] : PixelTable3x[p]);
+          }
+          break;
+        }
+      }
+    }
+  }
+  FrameEnd();
+  if (UseOpenGL || (AntiFlickOn && !AntiFlickShow))
+    return;
+  if (VideoFilter == 0) {
+    PresentBitmap(0);
+  } else if (VideoFilter == 1) {
+    CopyBitmapBGRA(ScreenBitmapPixels);
+    PresentBitmap(1);
+  }
+}
+
+void RenderHiRes() {
+  FrameStart();
+  const uint8_t *bank = &MemoryBanks[(ScreenIsBank5 ? 5 : 7) * BankSize];
+  for (int y = 0; y < 192; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const uint8_t a = bank[ScreenLineAddr[y] + x];
+      const uint8_t b = bank[ScreenLineAddr[y] + x + 0x2000];
+      for (int i = 0; i < 4; ++i) {
+        const int r = 4 * y + i;
+        const bool dim = ScanlinesOn && i == 3;
+        for (int j = 0; j < 16; ++j) {
+          PutPixel(r, 32 * x + j, dim ? ScanlineDim(HiResPixelTable[a][j]) : HiResPixelTable[a][j]);
+          PutPixel(r, 32 * x + 16 + j, dim ? ScanlineDim(HiResPixelTable[b][j]) : HiResPixelTable[b][j]);
+        }
+      }
+    }
+  }
+  FrameEnd();
+  if (!UseOpenGL)
+    PresentBitmap(0);
+}
+
+void RenderPages() {
+  FrameStart();
+  const int s = VideoScale;
+  if (s == 2 || s == 3) {
+    const int width = 368 * s, height = 300 * s;
+    const int left = 56 * s, top = 54 * s;
+    const uint32_t border = PageBorderColours[BorderColour & 7];
+    const uint32_t dimBorder = ScanlineDim(border);
+    auto dimRow = [s](int r) { return ScanlinesOn && (s == 2 ? (r & 1) : (r % 3 == 2)); };
+    for (int r = 0; r < height; ++r) {
+      const uint32_t colour = dimRow(r) ? dimBorder : border;
+      const bool picture = r >= top && r < top + 192 * s;
+      for (int x = 0; x < width; ++x)
+        if (!picture || x < left || x >= left + 256 * s)
+          PutPixel(r, x, colour);
+    }
+    const int bankA = ScreenIsBank5 ? 4 : 6;
+    const int bankB = ScreenIsBank5 ? 5 : 7;
+    const uint8_t *a = &MemoryBanks[bankA * BankSize];
+    const uint8_t *b = &MemoryBanks[bankB * BankSize];
+    for (int y = 0; y < 192; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const int off = ScreenLineAddr[y] + x;
+        const uint8_t bytes[4] = {a[off], b[off], a[off + 0x2000], b[off + 0x2000]};
+        for (int k = 0; k < 8; ++k) {
+          const uint32_t colour = PixelPairColours[bytes[k / 2]][k & 1];
+          const int col = left + (8 * x + k) * s;
+          for (int i = 0; i < s; ++i) {
+            const int r = top + s * y + i;
+            const uint32_t v = dimRow(r) ? ScanlineDim(colour) : colour;
+            for (int j = 0; j < s; ++j)
+              PutPixel(r, col + j, v);
+          }
+        }
+      }
+    }
+  }
+  FrameEnd();
+  if (!UseOpenGL)
+    PresentBitmap(0);
+}
+
+void RenderBitmap(const uint32_t *pixels) {
+  MenuWidth = VideoScale == 1 ? 320 : 640;
+  MenuHeight = VideoScale == 1 ? 240 : 480;
+  PointRowsAtBitmap();
+  // At 1x the 640 x 480 text screen is shown at half size (every second pixel
+  // of every second row), so the whole screen stays readable in outline.
+  const int step = VideoScale == 1 ? 2 : 1;
+  for (int r = 0; r < MenuHeight && r < RowCount; ++r) {
+    const uint32_t *src = pixels + static_cast<size_t>(r) * step * 640;
+    uint32_t *dst = RowStart[r];
+    const int n = MenuWidth < RowPixels ? MenuWidth : RowPixels;
+    for (int x = 0; x < n; ++x)
+      dst[x] = src[x * step];
+  }
+  PresentBitmap(0);
+}
+
+void ClearBitmap() {
+  if (ScreenBitmapPixels)
+    std::memset(ScreenBitmapPixels, 0, static_cast<size_t>(ScreenBitmapWidth) * ScreenBitmapHeight * 4);
+}
+
+uint32_t *CopyBitmapBGRA(const uint32_t *bitmap) {
+  if (!BackBitmapPixels || !bitmap)
+    return BackBitmapPixels;
+  const GreyTables &g = Grey();
+  const size_t n = static_cast<size_t>(ScreenBitmapWidth) * ScreenBitmapHeight;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t p = bitmap[i];
+    const uint32_t lin = (g.expand[p & 0xFF] * 117u + g.expand[(p >> 8) & 0xFF] * 601u +
+                          g.expand[(p >> 16) & 0xFF] * 306u) >> 10;
+    const uint32_t v = g.compress[lin >> 4];
+    BackBitmapPixels[i] = (p & 0xFF000000) | (v << 16) | (v << 8) | v;
+  }
+  return BackBitmapPixels;
+}
+
+bool SetVideoMode(int, int, int, uint32_t) { return true; }
