@@ -55,8 +55,8 @@ static void MapAll(const uint8_t (&read)[4], const uint8_t (&write)[4]) {
   }
 }
 
-void SetMap16K() {
-  MapAll({9, 5, BankEmpty, BankEmpty}, {BankWriteSink, 5, BankWriteSink, BankWriteSink});
+// The 16K and 48K models: no paging, 7FFD reads as locked.
+static void SetUnpagedState() {
   PagingEnabled = 0;
   ScreenIsBank5 = 1;
   Port7FFD = 0x30;
@@ -64,13 +64,14 @@ void SetMap16K() {
   PentExtension = 0;
 }
 
+void SetMap16K() {
+  MapAll({9, 5, BankEmpty, BankEmpty}, {BankWriteSink, 5, BankWriteSink, BankWriteSink});
+  SetUnpagedState();
+}
+
 void SetMap48K() {
   MapAll({9, 5, 2, 0}, {BankWriteSink, 5, 2, 0});
-  PagingEnabled = 0;
-  ScreenIsBank5 = 1;
-  Port7FFD = 0x30;
-  CurrentRamPage = 0;
-  PentExtension = 0;
+  SetUnpagedState();
 }
 
 void SetMap128K() {
