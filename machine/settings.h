@@ -1,5 +1,11 @@
-// Settings read from "kstv.ini" at start-up, one global per key.
-// Section and key are given with each; LoadSettings sets them all.
+// Settings read from "kstv.ini" at start-up, one global per key, in the
+// order LoadSettings reads the sections. Section and key are given with each.
+// Keys whose state belongs to another topic live there: [DEBUG] MASKEDPORT*
+// (debugger/port_log.h), [JOYSTICK] j1b*/j2b* and *ANYBUTTONISFIRE
+// (frontend/gamepads.h), [SOUND] MUSCHIP/STEREO (sound/ay_chip.h) and
+// WINSOUNDRATE (machine/audio_format.h), [ZXMODEL] TURBO
+// (machine/machine_state.h), [TAPE]/[TRDOS] boot names and [SCORPION]
+// PROF512 (machine/rom_sets.h), [TRDOS] WR_PROT (media/beta_disk.h).
 #pragma once
 
 #include <cstdint>
@@ -25,14 +31,6 @@ extern uint8_t KempstonJoy;      // KEMPSTON: the Kempston joystick port answers
 extern uint8_t Sinclair1Joy;     // SINCLAIR1JOY: Sinclair joystick 1 presses keys 6-0
 extern uint8_t Sinclair2Joy;     // SINCLAIR2JOY: Sinclair joystick 2 presses keys 1-5
 
-// [VIDEO]
-extern uint8_t VideoFilter;    // FILTER 0..2: 0 colour, 1 greyscale, 2 not drawn
-extern uint8_t ScreenSizeMode; // BORDER 0..2: capture layout of the standard screen
-extern uint8_t SkipFrames;     // SKIP_FRAMES 0..2: frames not presented between two shown
-extern uint8_t BrightBorder;   // BRIGHTBORDER
-extern uint8_t ScanlinesOn;    // SCANLINES
-extern uint8_t ScanlineLevel;  // SCANLINES_BRIGHTNESS 2/4/6/8 as 1..4
-
 // [SOUND]
 extern uint8_t GSEnabled;    // GS: General Sound ports BB and B3 decoded
 extern uint8_t GSResetOnReset; // GSRESET: a machine reset also resets the General Sound card
@@ -51,6 +49,13 @@ extern uint8_t Pent512;         // PENT_512: Pentagon 512 KB extension
 extern uint8_t Pent1024;        // PENT_1024: Pentagon 1024 KB extension
 extern uint8_t Paging512If7FFD; // 512IF7FFD: the extension needs the high byte 0x7F
 extern uint8_t Z84;             // Z84: OUT (C),0 sends 0xFF; set for good once a KAY1024 runs
+// [VIDEO]
+extern uint8_t VideoFilter;    // FILTER 0..2: 0 colour, 1 greyscale, 2 not drawn
+extern uint8_t ScreenSizeMode; // BORDER 0..2: capture layout of the standard screen
+extern uint8_t SkipFrames;     // SKIP_FRAMES 0..2: frames not presented between two shown
+extern uint8_t BrightBorder;   // BRIGHTBORDER
+extern uint8_t ScanlinesOn;    // SCANLINES
+extern uint8_t ScanlineLevel;  // SCANLINES_BRIGHTNESS 2/4/6/8 as 1..4
 // [TAPE]
 extern uint8_t InstantTapeBoot; // INSTANTTAPEBOOT: an opened tape starts through the boot snapshot
 // [SDL]
