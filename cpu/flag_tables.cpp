@@ -20,7 +20,9 @@ constexpr uint8_t Sz53(unsigned r) {
 
 constexpr uint8_t Sz53p(unsigned r) { return static_cast<uint8_t>(Sz53(r) | (EvenParity(r) ? FlagPV : 0)); }
 
-constexpr uint16_t Entry(unsigned result, unsigned f) { return static_cast<uint16_t>((f & 0xFF) << 8 | (result & 0xFF)); }
+constexpr uint16_t Entry(unsigned result, unsigned f) {
+  return static_cast<uint16_t>((f & 0xFF) << 8 | (result & 0xFF));
+}
 
 // 8-bit addition and subtraction with a carry-in, as the ALU does them.
 constexpr uint16_t AddEntry(unsigned a, unsigned n, unsigned c) {
@@ -124,9 +126,13 @@ uint8_t ParityTable[256];
 uint8_t SZ53PTable[256];
 uint8_t SZ53PTable2[256];
 
-void BuildAddTable() { FillTwoOperand(AddFlagTable, [](unsigned a, unsigned n) { return AddEntry(a, n, 0); }); }
+void BuildAddTable() {
+  FillTwoOperand(AddFlagTable, [](unsigned a, unsigned n) { return AddEntry(a, n, 0); });
+}
 
-void BuildSubTable() { FillTwoOperand(SubFlagTable, [](unsigned a, unsigned n) { return SubEntry(a, n, 0); }); }
+void BuildSubTable() {
+  FillTwoOperand(SubFlagTable, [](unsigned a, unsigned n) { return SubEntry(a, n, 0); });
+}
 
 void BuildAndTable() {
   FillTwoOperand(AndFlagTable, [](unsigned a, unsigned n) { return Entry(a & n, Sz53p(a & n) | FlagH); });
@@ -219,24 +225,23 @@ constexpr std::array<uint8_t, 2048> DaaResultSource =
 constexpr std::array<uint8_t, 2048> DaaFlagSource =
     Generate<2048>([](unsigned i) { return DaaEntry(i >> 8, i & 0xFF) >> 8; });
 
-constexpr std::array<uint8_t, 256> IncFlagTable = Generate<256>([](unsigned v) {
-  return Sz53(v + 1) | ((v & 0x0F) == 0x0F ? FlagH : 0) | (v == 0x7F ? FlagPV : 0);
-});
-constexpr std::array<uint8_t, 256> DecFlagTable = Generate<256>([](unsigned v) {
-  return Sz53(v - 1) | ((v & 0x0F) == 0 ? FlagH : 0) | (v == 0x80 ? FlagPV : 0) | FlagN;
-});
+constexpr std::array<uint8_t, 256> IncFlagTable =
+    Generate<256>([](unsigned v) { return Sz53(v + 1) | ((v & 0x0F) == 0x0F ? FlagH : 0) | (v == 0x7F ? FlagPV : 0); });
+constexpr std::array<uint8_t, 256> DecFlagTable = Generate<256>(
+    [](unsigned v) { return Sz53(v - 1) | ((v & 0x0F) == 0 ? FlagH : 0) | (v == 0x80 ? FlagPV : 0) | FlagN; });
 
 constexpr std::array<uint8_t, 512> RlcaResultTable =
     Generate<512>([](unsigned i) { return ((i << 1) | ((i >> 7) & 1)) & 0xFF; });
-constexpr std::array<uint8_t, 512> RlcaFlagTable = Generate<512>(
-    [](unsigned i) { return ((((i << 1) | ((i >> 7) & 1)) & 0x28) | ((i >> 7) & 1)); });
+constexpr std::array<uint8_t, 512> RlcaFlagTable =
+    Generate<512>([](unsigned i) { return ((((i << 1) | ((i >> 7) & 1)) & 0x28) | ((i >> 7) & 1)); });
 constexpr std::array<uint8_t, 512> RrcaResultTable =
     Generate<512>([](unsigned i) { return (((i & 0xFF) >> 1) | (i << 7)) & 0xFF; });
 constexpr std::array<uint8_t, 512> RrcaFlagTable =
     Generate<512>([](unsigned i) { return ((((i & 0xFF) >> 1) | (i << 7)) & 0x28) | (i & 1); });
 constexpr std::array<uint8_t, 512> RlaResultTable =
     Generate<512>([](unsigned i) { return ((i << 1) | (i >> 8)) & 0xFF; });
-constexpr std::array<uint8_t, 256> RlaFlagTable = Generate<256>([](unsigned a) { return ((a << 1) & 0x28) | (a >> 7); });
+constexpr std::array<uint8_t, 256> RlaFlagTable =
+    Generate<256>([](unsigned a) { return ((a << 1) & 0x28) | (a >> 7); });
 constexpr std::array<uint8_t, 512> RraResultTable =
     Generate<512>([](unsigned i) { return ((i & 0xFF) >> 1) | ((i >> 8) << 7); });
 constexpr std::array<uint8_t, 256> RraFlagTable = Generate<256>([](unsigned a) { return ((a >> 1) & 0x28) | (a & 1); });

@@ -10,8 +10,14 @@ uint16_t WZ = 0;
 uint32_t NoIntNextStep = 0;
 uint8_t CbOpcode = 0;
 uint8_t *const Z80RegPointers[8] = {
-    &RegHi(MainCpu.BC), &RegLo(MainCpu.BC), &RegHi(MainCpu.DE), &RegLo(MainCpu.DE),
-    &RegHi(MainCpu.HL), &RegLo(MainCpu.HL), nullptr,            &RegLo(MainCpu.AF),
+    &RegHi(MainCpu.BC),
+    &RegLo(MainCpu.BC),
+    &RegHi(MainCpu.DE),
+    &RegLo(MainCpu.DE),
+    &RegHi(MainCpu.HL),
+    &RegLo(MainCpu.HL),
+    nullptr,
+    &RegLo(MainCpu.AF),
 };
 
 void FoldRCounter() {

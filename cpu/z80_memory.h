@@ -8,9 +8,7 @@
 
 #include "machine/memory_banks.h"
 
-inline uint8_t MemReadByte(uint16_t address) {
-  return MemoryBanks[ReadPageMap[address >> 11] + (address & 0x7FF)];
-}
+inline uint8_t MemReadByte(uint16_t address) { return MemoryBanks[ReadPageMap[address >> 11] + (address & 0x7FF)]; }
 inline void MemWriteByte(uint16_t address, uint8_t value) {
   MemoryBanks[WritePageMap[address >> 11] + (address & 0x7FF)] = value;
 }

@@ -88,17 +88,17 @@ void Apply(State &s, const std::string &key, const std::string &value, std::map<
   const uint32_t v = static_cast<uint32_t>(std::stoul(value, nullptr, decimal ? 10 : 16));
   Z80Regs &r = s.r;
   static const std::map<std::string, uint32_t Z80Regs::*> pairs = {
-      {"BC", &Z80Regs::BC}, {"DE", &Z80Regs::DE}, {"HL", &Z80Regs::HL},    {"BC'", &Z80Regs::BCAlt},
+      {"BC", &Z80Regs::BC},     {"DE", &Z80Regs::DE},     {"HL", &Z80Regs::HL}, {"BC'", &Z80Regs::BCAlt},
       {"DE'", &Z80Regs::DEAlt}, {"HL'", &Z80Regs::HLAlt}, {"SP", &Z80Regs::SP}, {"IX", &Z80Regs::IX},
-      {"IY", &Z80Regs::IY}, {"PC", &Z80Regs::PC}, {"I", &Z80Regs::I},      {"R", &Z80Regs::R}};
+      {"IY", &Z80Regs::IY},     {"PC", &Z80Regs::PC},     {"I", &Z80Regs::I},   {"R", &Z80Regs::R}};
   struct ByteKey {
     uint32_t Z80Regs::*cell;
     int shift;
   };
   static const std::map<std::string, ByteKey> bytes = {
-      {"A", {&Z80Regs::AF, 0}},   {"F", {&Z80Regs::AF, 8}},   {"A'", {&Z80Regs::AF, 16}}, {"F'", {&Z80Regs::AF, 24}},
-      {"B", {&Z80Regs::BC, 8}},   {"C", {&Z80Regs::BC, 0}},   {"D", {&Z80Regs::DE, 8}},   {"E", {&Z80Regs::DE, 0}},
-      {"H", {&Z80Regs::HL, 8}},   {"L", {&Z80Regs::HL, 0}},   {"IXH", {&Z80Regs::IX, 8}}, {"IXL", {&Z80Regs::IX, 0}},
+      {"A", {&Z80Regs::AF, 0}},   {"F", {&Z80Regs::AF, 8}},  {"A'", {&Z80Regs::AF, 16}}, {"F'", {&Z80Regs::AF, 24}},
+      {"B", {&Z80Regs::BC, 8}},   {"C", {&Z80Regs::BC, 0}},  {"D", {&Z80Regs::DE, 8}},   {"E", {&Z80Regs::DE, 0}},
+      {"H", {&Z80Regs::HL, 8}},   {"L", {&Z80Regs::HL, 0}},  {"IXH", {&Z80Regs::IX, 8}}, {"IXL", {&Z80Regs::IX, 0}},
       {"IYH", {&Z80Regs::IY, 8}}, {"IYL", {&Z80Regs::IY, 0}}};
   if (auto it = pairs.find(key); it != pairs.end())
     r.*(it->second) = v;
@@ -139,8 +139,8 @@ std::string Describe(const State &s) {
   std::snprintf(buf, sizeof buf,
                 "AF=%04X BC=%04X DE=%04X HL=%04X AF'=%04X BC'=%04X DE'=%04X HL'=%04X SP=%04X IX=%04X IY=%04X "
                 "PC=%04X I=%02X R=%02X T=%d IM=%d IFF1=%d IFF2=%d WZ=%04X RC=%u NOINT=%u",
-                s.r.AF & 0xFFFF, s.r.BC, s.r.DE, s.r.HL, s.r.AF >> 16, s.r.BCAlt, s.r.DEAlt, s.r.HLAlt, s.r.SP,
-                s.r.IX, s.r.IY, s.r.PC, s.r.I, s.r.R, s.r.Tacts, s.r.IM, s.r.IFF1, s.r.IFF2, s.wz, s.rc, s.noint);
+                s.r.AF & 0xFFFF, s.r.BC, s.r.DE, s.r.HL, s.r.AF >> 16, s.r.BCAlt, s.r.DEAlt, s.r.HLAlt, s.r.SP, s.r.IX,
+                s.r.IY, s.r.PC, s.r.I, s.r.R, s.r.Tacts, s.r.IM, s.r.IFF1, s.r.IFF2, s.wz, s.rc, s.noint);
   return buf;
 }
 

@@ -11,8 +11,8 @@ struct PortAccess {
   bool out;
   uint16_t port;
   uint8_t value;
-  uint16_t pc;    // PC during the access
-  int32_t tacts;  // MainCpu.Tacts during the access
+  uint16_t pc;   // PC during the access
+  int32_t tacts; // MainCpu.Tacts during the access
 };
 extern std::vector<PortAccess> PortLog; // every PortIn and PortOut, in order
 extern uint8_t PortAnswer[65536];       // what PortIn returns, by port

@@ -136,10 +136,10 @@ TEST_F(FlagTables, DaaMatchesTheDocumentedTable) {
 TEST_F(FlagTables, SingleValueTables) {
   for (unsigned v = 0; v < 256; ++v) {
     const unsigned inc = (v + 1) & 0xFF, dec = (v - 1) & 0xFF;
-    EXPECT_EQ(IncFlagTable[v], (inc & 0xA8) | (inc == 0 ? 0x40 : 0) | ((v & 0x0F) == 0x0F ? FlagH : 0) |
-                                   (v == 0x7F ? FlagPV : 0));
-    EXPECT_EQ(DecFlagTable[v], (dec & 0xA8) | (dec == 0 ? 0x40 : 0) | ((v & 0x0F) == 0 ? FlagH : 0) |
-                                   (v == 0x80 ? FlagPV : 0) | FlagN);
+    EXPECT_EQ(IncFlagTable[v],
+              (inc & 0xA8) | (inc == 0 ? 0x40 : 0) | ((v & 0x0F) == 0x0F ? FlagH : 0) | (v == 0x7F ? FlagPV : 0));
+    EXPECT_EQ(DecFlagTable[v],
+              (dec & 0xA8) | (dec == 0 ? 0x40 : 0) | ((v & 0x0F) == 0 ? FlagH : 0) | (v == 0x80 ? FlagPV : 0) | FlagN);
     EXPECT_EQ(S53Table[v], v & 0xA8);
     EXPECT_EQ(SZ53PTable[v], SZ53PTable2[v]);
     EXPECT_EQ(SZ53PTable[v], (v & 0xA8) | (v == 0 ? 0x40 : 0) | (OnesIn(v) % 2 == 0 ? 4 : 0));
@@ -171,9 +171,14 @@ TEST_F(FlagTables, AccumulatorRotates) {
 TEST_F(FlagTables, CbRotatesAndBit) {
   for (unsigned c = 0; c < 2; ++c)
     for (unsigned v = 0; v < 256; ++v) {
-      const unsigned results[8] = {((v << 1) | (v >> 7)) & 0xFF, ((v >> 1) | (v << 7)) & 0xFF, ((v << 1) | c) & 0xFF,
-                                   (v >> 1) | (c << 7),           (v << 1) & 0xFF,              (v >> 1) | (v & 0x80),
-                                   ((v << 1) | 1) & 0xFF,         v >> 1};
+      const unsigned results[8] = {((v << 1) | (v >> 7)) & 0xFF,
+                                   ((v >> 1) | (v << 7)) & 0xFF,
+                                   ((v << 1) | c) & 0xFF,
+                                   (v >> 1) | (c << 7),
+                                   (v << 1) & 0xFF,
+                                   (v >> 1) | (v & 0x80),
+                                   ((v << 1) | 1) & 0xFF,
+                                   v >> 1};
       for (int op = 0; op < 8; ++op) {
         const unsigned out = (op % 2 == 0) ? v >> 7 : v & 1;
         const unsigned r = results[op];

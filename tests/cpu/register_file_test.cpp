@@ -36,7 +36,7 @@ TEST_F(RegisterFile, WordAcrossARomEdge) {
 }
 
 TEST_F(RegisterFile, WordAcrossTwoBanksInsideAWindow) {
-  ReadPageMap[0] = 2 * BankSize;      // 0000-07FF from bank 2
+  ReadPageMap[0] = 2 * BankSize;        // 0000-07FF from bank 2
   ReadPageMap[1] = 5 * BankSize + 2048; // 0800-0FFF from bank 5
   MemoryBanks[2 * BankSize + 0x7FF] = 0x22;
   MemoryBanks[5 * BankSize + 2048] = 0x55;

@@ -15,15 +15,14 @@ namespace {
 // the number of groups that passed.
 int RunExerciser(const std::vector<uint8_t> &program) {
   std::string line;
-  const kvtest::CpmRun run =
-      kvtest::RunCpmProgram(kvtest::MainCpuForCpm(), program, uint64_t{1} << 40, [&](char ch) {
-        if (ch == '\n') {
-          std::cout << line << std::endl;
-          line.clear();
-        } else if (ch != '\r') {
-          line += ch;
-        }
-      });
+  const kvtest::CpmRun run = kvtest::RunCpmProgram(kvtest::MainCpuForCpm(), program, uint64_t{1} << 40, [&](char ch) {
+    if (ch == '\n') {
+      std::cout << line << std::endl;
+      line.clear();
+    } else if (ch != '\r') {
+      line += ch;
+    }
+  });
   std::cout << line << std::endl;
   EXPECT_TRUE(run.finished);
   std::istringstream lines(run.output);

@@ -15,8 +15,8 @@ namespace kvtest {
 // A Z80 as the runner sees it.
 struct CpmCpu {
   Z80Regs *regs;
-  void (*step)();                                // runs one instruction at regs->PC
-  uint8_t (*read)(uint16_t address);             // plain memory read
+  void (*step)();                                 // runs one instruction at regs->PC
+  uint8_t (*read)(uint16_t address);              // plain memory read
   void (*write)(uint16_t address, uint8_t value); // plain memory write
 };
 
