@@ -18,7 +18,7 @@
 #include "cpu/z80_memory.h"
 #include "cpu/z80_regs.h"
 
-extern Z80Regs MainCpu;
+extern Z80Regs MainCpu;        // the main Z80's registers
 extern uint32_t RCounter;      // refresh steps since the last fold into R (any count)
 extern uint16_t WZ;            // MEMPTR of the main CPU
 extern uint32_t NoIntNextStep; // 1: the next CPU step accepts no maskable interrupt (EI, DD DD)
