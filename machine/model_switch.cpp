@@ -1,0 +1,4 @@
+// Filled in when model switching is built.
+#include "machine/model_switch.h"
+
+void ApplyModel(bool) {}
