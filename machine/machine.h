@@ -23,3 +23,4 @@
 #include "machine/rom_sets.h"
 #include "machine/palette_file.h"
 #include "machine/command_line.h"
+#include "machine/machine_startup.h"

@@ -12,3 +12,9 @@ void LoadPRG(const std::string &) {}
 void LoadACH(const std::string &) {}
 void LoadSIT(const std::string &) {}
 void RestoreExtPorts() {}
+void SaveZ80(const std::string &, bool) {}
+void SaveSNA(const std::string &) {}
+void SavePRG(const std::string &) {}
+void SaveACH(const std::string &) {}
+void SaveSIT(const std::string &) {}
+void SaveSP(const std::string &) {}

@@ -17,3 +17,11 @@ void RestoreExtPorts();
 extern uint8_t RestorePortsPending; // a .Z80 load left port state for RestoreExtPorts
 extern uint8_t SltMode;             // the last snapshot is an .SLT with a level table
 extern std::string SltFileName;     // its full path
+
+// ---- Savers (each reports its own errors) ----
+void SaveZ80(const std::string &name, bool slt); // slt: the loaded .SLT's level table appended
+void SaveSNA(const std::string &name);
+void SavePRG(const std::string &name);
+void SaveACH(const std::string &name);
+void SaveSIT(const std::string &name);
+void SaveSP(const std::string &name);
