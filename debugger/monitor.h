@@ -3,3 +3,4 @@
 
 #include "debugger/mem_log.h"
 #include "debugger/port_log.h"
+#include "debugger/text_monitor.h"

@@ -8,6 +8,7 @@ void PortLogRecordWrite(uint16_t) {}
 void PortLogRecordRead(uint16_t) {}
 
 void PortLogStart() {}
+void PortLogReport(bool) {}
 
 int32_t MaskedPortCount = 0;
 MaskedPortTable MaskedPorts;

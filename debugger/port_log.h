@@ -17,6 +17,9 @@ void PortLogRecordRead(uint16_t port);
 
 // Starts the port access log ("_portlog_.txt" in the current folder).
 void PortLogStart();
+// Stops a recording port log and writes its report; fromMenu pauses the
+// emulation around the report.
+void PortLogReport(bool fromMenu);
 
 // Port patterns from [DEBUG] MASKEDPORT.1..n, counted when a port matches.
 struct MaskedPortTable {

@@ -56,6 +56,7 @@ extern uint8_t SkipFrames;     // SKIP_FRAMES 0..2: frames not presented between
 extern uint8_t BrightBorder;   // BRIGHTBORDER
 extern uint8_t ScanlinesOn;    // SCANLINES
 extern uint8_t ScanlineLevel;  // SCANLINES_BRIGHTNESS 2/4/6/8 as 1..4
+extern uint8_t FlickDetect;    // FLICKDETECT: the frame worker switches the anti-flicker display itself
 // [TAPE]
 extern uint8_t InstantTapeBoot; // INSTANTTAPEBOOT: an opened tape starts through the boot snapshot
 // [SDL]

@@ -15,6 +15,7 @@ uint8_t SkipFrames;
 uint8_t BrightBorder;
 uint8_t ScanlinesOn;
 uint8_t ScanlineLevel;
+uint8_t FlickDetect;
 
 uint8_t GSEnabled;
 uint8_t GSResetOnReset;

@@ -1,0 +1,165 @@
+// A 48K machine on the free ROM, run headless for whole frames.
+#include "cpu/z80_core.h"
+#include "machine/frame_loop.h"
+#include "machine/machine.h"
+#include "media/beta_disk.h"
+#include "media/tape.h"
+#include "sound/audio_output.h"
+#include "sound/ay_chip.h"
+#include "support/headless_machine.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr char CopyrightText[] = "1981 Nine Tiles Networks Ltd";
+
+std::vector<uint16_t> MixedFrames; // every mixed frame, as the mixer left it
+
+void RecordingMixer() {
+  MixSound();
+  MixedFrames.assign(BeeperFrame, BeeperFrame + MixFrameBytes / 2);
+}
+
+TEST(FrameHeadless, HundredFramesOfThe48KRom) {
+  kvtest::HeadlessMachine m;
+  MixerCallback = RecordingMixer;
+  std::vector<int32_t> intTacts;    // frame T-state of each acknowledge
+  std::vector<uint32_t> intsPerFrame;
+  std::vector<uint8_t> flash;
+  std::array<uint8_t, AudioSlotBytes> expectSlot{};
+  uint32_t frames = FrameTick;
+  uint32_t ints = IntCounter;
+  uint8_t ring = AudioRingIndex.load();
+  while (FrameTick - frames < 100) {
+    const uint32_t before = IntCounter;
+    CpuStep();
+    if (IntCounter != before)
+      intTacts.push_back(TactsBeforeOp - 13); // IM 1 acknowledge, then the first instruction
+    if (FrameTick != frames + intsPerFrame.size()) {
+      intsPerFrame.push_back(IntCounter - ints);
+      ints = IntCounter;
+      flash.push_back(FlashPhase);
+      // The slot just written holds this frame's mix; the index moved on by one.
+      const uint8_t now = AudioRingIndex.load();
+      ASSERT_EQ(now, (ring + 1) & 3);
+      std::memcpy(expectSlot.data(), MixedFrames.data(), MixFrameBytes);
+      ASSERT_EQ(std::memcmp(AudioRing[ring], expectSlot.data(), MixFrameBytes), 0) << "frame " << intsPerFrame.size();
+      ring = now;
+    }
+  }
+  MixerCallback = MixSound;
+
+  // The ROM runs with interrupts off while it sets up, then takes one per frame.
+  ASSERT_GT(intTacts.size(), 50u);
+  for (int32_t t : intTacts)
+    EXPECT_LT(t, 32);
+  for (size_t f = intsPerFrame.size() - 50; f < intsPerFrame.size(); ++f)
+    EXPECT_EQ(intsPerFrame[f], 1u) << "frame " << f;
+
+  // FLASH changes every 16 frames.
+  std::vector<size_t> changes;
+  for (size_t f = 1; f < flash.size(); ++f)
+    if (flash[f] != flash[f - 1])
+      changes.push_back(f);
+  ASSERT_GE(changes.size(), 5u);
+  for (size_t i = 1; i < changes.size(); ++i)
+    EXPECT_EQ(changes[i] - changes[i - 1], 16u);
+
+  EXPECT_NE(m.ScreenRow(23).find(CopyrightText), std::string::npos) << m.ScreenRow(23);
+  EXPECT_GT(AudioCallbackCount.load(), 0u);
+}
+
+TEST(FrameHeadless, ResetGivesTheStartRegistersAndMaps) {
+  kvtest::HeadlessMachine m(kvtest::HeadlessMachine::Audio::NoSound);
+  m.RunFrames(60);
+  MainCpu.BC = 0x1234;
+  MainCpu.AF = 0x55AA66BB;
+  MainCpu.IX = MainCpu.IY = 0x4321;
+  MainCpu.SP = 0xFF00;
+  MainCpu.I = 0x3F;
+  MainCpu.IM = 2;
+  MainCpu.IFF1 = MainCpu.IFF2 = 1;
+  RCounter = 17;
+  AYRegs[200] = 9;
+  PortEFF7 = 4;
+  TrdosActive = 1;
+  RequestReset();
+  EXPECT_EQ(ResetRequest.load(), 1);
+  HoldPc = 1;
+  EndOfFrame();
+  EXPECT_EQ(ResetRequest.load(), 1) << "held while HoldPc";
+  HoldPc = 0;
+  EndOfFrame();
+  EXPECT_EQ(ResetRequest.load(), 0);
+  const uint32_t cells[] = {MainCpu.PC,    MainCpu.SP,    MainCpu.AF,    MainCpu.BC, MainCpu.DE, MainCpu.HL,
+                            MainCpu.BCAlt, MainCpu.DEAlt, MainCpu.HLAlt, MainCpu.IX, MainCpu.IY, MainCpu.I};
+  for (uint32_t c : cells)
+    EXPECT_EQ(c, 0u);
+  EXPECT_EQ(MainCpu.R & 0x7F, 0u);
+  EXPECT_EQ(RCounter, 0u);
+  EXPECT_EQ(MainCpu.Tacts, 0);
+  EXPECT_EQ(MainCpu.IM, 0);
+  EXPECT_EQ(MainCpu.IFF1 | MainCpu.IFF2, 0);
+  EXPECT_EQ(AYRegs[200], 0);
+  EXPECT_EQ(PortEFF7, 0);
+  EXPECT_EQ(TrdosActive, 0);
+  EXPECT_EQ(Port7FFD, 0x30) << "the 48K map locks the paging port";
+  const uint32_t banks[4] = {9, 5, 2, 0};
+  for (int w = 0; w < 4; ++w)
+    EXPECT_EQ(ReadPageMap[w * 8] / BankSize, banks[w]) << w;
+  EXPECT_EQ(WritePageMap[0] / BankSize, static_cast<uint32_t>(BankWriteSink));
+  // The ROM starts again from 0000 and writes its line once more.
+  std::memset(&MemoryBanks[5 * BankSize], 0, 6912);
+  m.RunFrames(100);
+  EXPECT_NE(m.ScreenRow(23).find(CopyrightText), std::string::npos) << m.ScreenRow(23);
+}
+
+TEST(FrameHeadless, AStalledAudioDeviceDoesNotStopTheFrames) {
+  kvtest::HeadlessMachine m(kvtest::HeadlessMachine::Audio::Stalled);
+  const uint32_t count = AudioCallbackCount.load();
+  m.RunFrames(3); // no callback ever comes: the clock paces instead
+  EXPECT_EQ(AudioCallbackCount.load(), count);
+  EXPECT_EQ(LastAudioCount, count);
+}
+
+TEST(FrameHeadless, NoSoundRunsUnpacedAndMovesTheCountItself) {
+  kvtest::HeadlessMachine m(kvtest::HeadlessMachine::Audio::NoSound);
+  const uint32_t count = AudioCallbackCount.load();
+  m.RunFrames(10);
+  EXPECT_EQ(AudioCallbackCount.load() - count, 10u);
+}
+
+TEST(FrameHeadless, LineEventsStepTheIndexPulse480TimesAFrame) {
+  kvtest::HeadlessMachine m(kvtest::HeadlessMachine::Audio::NoSound);
+  m.RunFrames(1);
+  IndexPeriod = 60000;
+  IndexCounter = 60000;
+  m.RunFrames(1);
+  // The frame end lands inside a step, so one frame's events fall either side.
+  EXPECT_EQ(60000 - IndexCounter, 480);
+  IndexPeriod = 300;
+}
+
+TEST(FrameHeadless, FrameLengthChangeRebuildsTheTimingTables) {
+  kvtest::HeadlessMachine m(kvtest::HeadlessMachine::Audio::NoSound);
+  EXPECT_EQ(LineTimes[0], 9006);
+  EXPECT_EQ(SampleIndexTable[69888], FrameEndPosition);
+  MachineFamily = FamilyPentagon;
+  FrameLength = 71680;
+  m.RunFrames(1);
+  EXPECT_EQ(FrameTablesLength, 71680);
+  EXPECT_EQ(LineTimes[0], 12646);
+  EXPECT_EQ(LineTimes[1], 12544 + 112);
+  EXPECT_EQ(SampleIndexTable[71680], FrameEndPosition) << "the frame's end is the last unit";
+  EXPECT_EQ(AYChips[0].StepOfTact[71679], AYChips[1].StepOfTact[71679]);
+  EXPECT_GE(AYChips[1].StepOfTact[71679], AYStepsPerFrame - 1);
+  MachineFamily = FamilySinclair;
+  FrameLength = 69888;
+}
+
+} // namespace
