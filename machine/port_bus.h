@@ -20,6 +20,9 @@ void WritePortEFF7(uint8_t value);
 
 // Keyboard half-rows selected by the clear bits of hi, tape level in bit 6.
 uint8_t InPortFE(uint8_t hi);
+// 1: bits 3 or 4 of a port FE write feed the EAR bit of port FE reads (issue 2
+// keyboard); carried in .Z80 snapshots.
+extern uint8_t Issue2Keyboard;
 uint8_t InKempston();
 // AY register read-back and the paging read-backs of 7FFD and DFFD.
 uint8_t InAYData(uint8_t hi);

@@ -22,6 +22,9 @@
 #include "sound/ay_chip.h"
 #include "sound/general_sound.h"
 
+// Filled in when the issue 2 keyboard is built.
+uint8_t Issue2Keyboard = 0;
+
 namespace {
 
 constexpr uint8_t BankCacheLow = 36;

@@ -161,10 +161,14 @@ TEST(CommandLine, TapesOpenAndStartThroughTheBootSnapshot) {
 }
 
 TEST(CommandLine, SltStateIsKeptForSltAndClearedByOtherSnapshots) {
-  ParseCommandLine(Args({"level.slt"}));
-  EXPECT_EQ(SltMode, 1);
-  EXPECT_EQ(SltFileName, (std::filesystem::current_path() / "level.slt").string());
   kvtest::TempDir dir;
+  // A version 1 header (PC 0x8000) with an empty body: the loader needs a file.
+  std::vector<uint8_t> header(30);
+  header[7] = 0x80;
+  kvtest::WriteFileBytes(dir / "level.slt", header);
+  ParseCommandLine(Args({(dir / "level.slt").string()}));
+  EXPECT_EQ(SltMode, 1);
+  EXPECT_EQ(SltFileName, (dir / "level.slt").string());
   kvtest::WriteFileText(dir / "tape.TAP", std::string("\x02\x00\x00\xFF", 4));
   ParseCommandLine(Args({(dir / "tape.TAP").string()}));
   EXPECT_EQ(SltMode, 1); // tapes leave it
