@@ -134,3 +134,52 @@ TEST_F(BeamCapture, SkippedFrameCapturesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BeamCapture, CapturesPastTheGridEndStayInside) {
+  // A Pentagon frame is the whole grid; its last instruction may end past it,
+  // and the frame worker's completing call lies far beyond.
+  BorderColour = 2;
+  CaptureAt(BeamGridLength + 23);
+  EXPECT_EQ(CapturePos, static_cast<uint32_t>(BeamGridLength));
+  EXPECT_EQ(ColourByte(CellLines - 1, CellsPerLine - 1), 2 << 4);
+  BorderColour = 5;
+  CaptureAt(BeamGridLength + 23);
+  CaptureAt(BeamGridLength + 771680);
+  EXPECT_EQ(CapturePos, 0u);
+  EXPECT_EQ(ColourByte(CellLines - 1, CellsPerLine - 1), 2 << 4) << "nothing left to capture";
+}
+
+// OUT (FE),A run by the CPU step: the port writer captures up to the write.
+TEST_F(BeamCapture, BorderProgramSplitsCellsAtTheWrite) {
+  const uint8_t masks[4] = {0xC0, 0xF0, 0xFC, 0xFF};
+  for (int phase = 0; phase < 4; ++phase) {
+    SetUp();
+    LayDownZ80Tables();
+    SetMap48K();
+    FrameLength = 69888;
+    NextLineEvent = 1 << 30;
+    MainCpu.SP = 0xC000;
+    MainCpu.PC = 0x8000;
+    MainCpu.AF = 3; // A = 3
+    const uint8_t code[] = {0xD3, 0xFE, 0x3E, 0x06, 0xD3, 0xFE, 0x18, 0xFE}; // OUT (FE),A; LD A,6; OUT (FE),A; JR $
+    for (size_t i = 0; i < sizeof code; ++i)
+      MemWriteByte(static_cast<uint16_t>(0x8000 + i), code[i]);
+    const int cellT = (30 + 16) * 224 + 32 + 5 * 4; // line 30, cell 5
+    // The default handlers write at their first T-state; the capture runs 2 behind.
+    MainCpu.Tacts = cellT - 400;
+    CpuStep(); // border 3
+    CpuStep(); // LD A,6
+    MainCpu.Tacts = cellT + phase + 2;
+    CpuStep(); // border 6 from here
+    MainCpu.Tacts = cellT + 300;
+    CaptureToNow();
+    EXPECT_EQ(PixelByte(30, 5), masks[phase]) << phase;
+    EXPECT_EQ(ColourByte(30, 5), (6 << 4) | 3) << phase;
+    EXPECT_EQ(ColourByte(30, 4), 3 << 4) << phase;
+    EXPECT_EQ(ColourByte(30, 6), 6 << 4) << phase;
+  }
+}
+
+} // namespace
