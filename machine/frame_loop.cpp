@@ -1,5 +1,7 @@
 #include "machine/frame_loop.h"
 
+#include "frontend/emulation_thread.h"
+
 #include "cpu/z80_core.h"
 #include "debugger/monitor.h"
 #include "machine/audio_format.h"
@@ -159,7 +161,9 @@ void TakeNmi() {
   RCounter += 1;
 }
 
-void Quit() { FatalError(""); }
+// A quit the user confirmed is a normal end: the shutdown sequence, exit code 0,
+// no empty error box.
+void Quit() { EndProgram(0); }
 
 void RebuildFrameTables() {
   const int32_t turbo = TurboOn && TurboFactor > 1 ? TurboFactor : 1;
