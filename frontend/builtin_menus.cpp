@@ -42,11 +42,15 @@ struct SaverRow {
   const char *Lower, *Upper;
   void (*Save)(const std::string &);
 };
-void SaveZ80Plain(const std::string &name) { SaveZ80(name, false); }
-void SaveZ80Slt(const std::string &name) { SaveZ80(name, SltMode != 0); }
+// The savers report their own errors; what they return is not needed here.
 const SaverRow Savers[] = {
-    {"z80", "Z80", SaveZ80Plain}, {"slt", "SLT", SaveZ80Slt}, {"sna", "SNA", SaveSNA}, {"prg", "PRG", SavePRG},
-    {"ach", "ACH", SaveACH},      {"sit", "SIT", SaveSIT},    {".sp", ".SP", SaveSP},
+    {"z80", "Z80", [](const std::string &n) { SaveZ80(n, false); }},
+    {"slt", "SLT", [](const std::string &n) { SaveZ80(n, SltMode != 0); }},
+    {"sna", "SNA", [](const std::string &n) { SaveSNA(n); }},
+    {"prg", "PRG", [](const std::string &n) { SavePRG(n); }},
+    {"ach", "ACH", [](const std::string &n) { SaveACH(n); }},
+    {"sit", "SIT", [](const std::string &n) { SaveSIT(n); }},
+    {".sp", ".SP", [](const std::string &n) { SaveSP(n); }},
 };
 
 void SaveSnapshotByName(const std::string &name) {
