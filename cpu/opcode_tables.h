@@ -22,3 +22,19 @@ extern XYCBTable Z80OpXYCB;   // the fourth byte of DD CB d op and FD CB d op
 
 // Lays all six tables down again with the default handlers.
 void LayDownZ80Tables();
+
+
+// Start-up, on the tables as laid down: with [SOUND] PSGTRAP, the PSG dump
+// traps into ED F9 and ED FA (cpu/emulator_traps.h).
+void InstallPsgTraps();
+// Start-up: the delayed EI into slot FB, the 192 timed handlers
+// (cpu/timed_install.h), then the model's slots as ApplyModelOpcodeSlots
+// sets them. Before the emulation thread runs.
+void InstallTimedHandlers();
+// Every model change, from MachineFamily, Z84, ScorpionRomKB and
+// Scorpion1FFDOnly: ED 71 sends 0xFF under Z84 or on the KAY1024 and 0
+// otherwise; 6E has the ROM-bank trap on a Scorpion with a ROM above 64 KB;
+// D3 is the untimed copy on the KAY1024 and Scorpion with [SCORPION]
+// BC_ONLY_1FFD, is left as it is on those two without it, and is the timed
+// form on every other family. Between two instructions.
+void ApplyModelOpcodeSlots();
