@@ -198,11 +198,12 @@ void LoadPages48(BlockCursor &c, PageBlock &b, int count, bool stopOnFailure) {
 }
 
 void LoadPages128(BlockCursor &c, PageBlock &b) {
+  const uint8_t saved7FFD = Port7FFD; // from the header; the page writes change it
   PagingEnabled = 1;
   PlainExtendedPaging(false);
   for (int i = 0; i < 8 && c.Pos < c.View.Size; ++i)
     UnpackZ80Page(c, b);
-  ReplayPortOut(0x7FFD, Port7FFD);
+  ReplayPortOut(0x7FFD, saved7FFD);
 }
 
 // Version 2 hardware 2: two pages, two passed over, one more; then the
