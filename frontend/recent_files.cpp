@@ -49,9 +49,8 @@ void AddRecentFile(const std::string &name) {
   // Every slot is written, so entries that dropped off leave no trace.
   for (size_t i = 0; i < RecentFilesLimit; ++i) {
     const std::string key = std::to_string(i + 1);
-    // Quoted, so blanks and quotes at either end of a name come back as written.
     if (i < RecentFiles.size())
-      RecentIni->WriteString(RecentSection, key, "\"" + RecentFiles[i] + "\"");
+      RecentIni->WriteString(RecentSection, key, RecentFiles[i]);
     else if (RecentIni->KeyExists(RecentSection, key))
       RecentIni->EraseKey(RecentSection, key);
   }

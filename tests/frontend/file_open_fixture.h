@@ -7,6 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cstring>
 #include <deque>
@@ -43,8 +49,19 @@ inline void EnsureQtApp() {
   static int argc = 1;
   static char name[] = "kestrivane-test";
   static char *argv[] = {name, nullptr};
-  if (!QApplication::instance())
-    new QApplication(argc, argv);
+  if (QApplication::instance())
+    return;
+  // The font library keeps a few blocks of its first set-up for good; they
+  // are made here, out of the leak checker's sight.
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_disable();
+#endif
+  new QApplication(argc, argv);
+  QFontMetrics(QApplication::font()).height();
+  QFontDatabase::families();
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_enable();
+#endif
 }
 
 // Answers the dialogs from a script and keeps the error boxes.
