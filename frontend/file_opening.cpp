@@ -472,7 +472,10 @@ const std::string &PrivateTempFolder() {
   if (ZipTempFolder().empty()) {
     auto dir = std::make_unique<QTemporaryDir>();
     if (dir->isValid()) {
+      // The TR-DOS menu's extraction reads the folder in the emulation thread.
+      PauseEmulation();
       SetZipTempFolder(QFile::encodeName(dir->path()).toStdString());
+      ResumeEmulation();
       OwnTempDir = std::move(dir);
     }
   }
@@ -481,7 +484,9 @@ const std::string &PrivateTempFolder() {
 
 void CloseTempFolder() {
   if (OwnTempDir) {
-    OwnTempDir.reset();
+    PauseEmulation();
     SetZipTempFolder("");
+    ResumeEmulation();
+    OwnTempDir.reset();
   }
 }

@@ -122,7 +122,8 @@ void OpenRecentFile(const std::string &name);
 
 // ---- The private temporary folder ----
 
-// Made (mode 0700) on first use and handed to the ZIP extractor; removed by
-// CloseTempFolder at shutdown.
+// The folder the ZIP extractor writes to: the one the main program made at
+// start-up, else one made here (mode 0700) on first use, which
+// CloseTempFolder removes.
 const std::string &PrivateTempFolder();
 void CloseTempFolder();
