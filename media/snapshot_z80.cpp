@@ -39,6 +39,7 @@ constexpr size_t HeaderV1 = 30;
 constexpr size_t ExtraStart = 32;
 constexpr uint16_t ExtraV2 = 23;
 constexpr uint16_t ExtraV3 = 54;
+constexpr uint16_t ExtraV3Port1FFD = 55; // version 3 with the last 1FFD write after it
 constexpr uint16_t ExtraOwn = 128; // written although only 23 bytes follow
 constexpr uint8_t HardwareOwn = 16;
 constexpr uint16_t RawPageLength = 0xFFFF; // a page stored unpacked
@@ -452,12 +453,17 @@ void ReadSltTable(const SnapView &v, size_t trailer) {
 
 // ---- Loading ----
 
+// Version 3 hardware with the eight 128K pages: the 128K group (4-6), and
+// the +3 (7, 8), Pentagon (9), +2 (12) and +2A (13) that other programs
+// write for 128K machines.
+bool IsVersion3Hardware128(uint8_t hw) { return (hw >= 4 && hw <= 9) || hw == 12 || hw == 13; }
+
 // Version 2/3 and own-variant pages by hardware, 48K or 128K style.
 void LoadSpectrumPages(BlockCursor &c, PageBlock &b, uint8_t hw, bool v3) {
   if (v3) {
     if (hw <= 3)
       LoadPages48(c, b, 3, false);
-    else if (hw <= 6)
+    else if (IsVersion3Hardware128(hw))
       LoadPages128(c, b);
     return;
   }
@@ -533,9 +539,9 @@ std::string LoadZ80Image(const std::vector<uint8_t> &file) {
     extra = v.U16(HeaderV1);
   }
   const bool v2 = pcField == 0 && extra == ExtraV2;
-  const bool v3 = paged && extra == ExtraV3;
+  const bool v3 = paged && (extra == ExtraV3 || extra == ExtraV3Port1FFD);
   const bool own = pcField == 0xFFFF && extra == ExtraOwn;
-  const size_t need = v2 ? ExtraV2 : v3 ? ExtraV3 : own ? ExtraV2 + MachineStateBlockSize : 0;
+  const size_t need = v2 ? ExtraV2 : v3 ? extra : own ? ExtraV2 + MachineStateBlockSize : 0;
   if (!v.Has(ExtraStart, need))
     return cut;
   const SnapView state(v.Data + std::min(v.Size, ExtraStart + ExtraV2), own ? MachineStateBlockSize : 0);

@@ -376,10 +376,17 @@ TEST_F(Z80SnapTest, VersionThreeRawPagesAndUnknownHeaderLength) {
   for (int b : {1, 2, 3, 4, 5, 7})
     EXPECT_EQ(MemoryBanks[b * BankSize], 0x77) << "bank " << b;
 
-  // A 55-byte extra header: registers only, PC stays 0.
-  std::memset(&MemoryBanks[0], 0x77, 8 * BankSize);
+  // The 55-byte form (1FFD after the header) loads like 54.
   f = Header(0, 0x20);
   AppendExtra(f, 55, 4, 0x13);
+  AppendBlock(f, 3, Bytes(BankSize, 0x45), 0xFFFF);
+  ASSERT_EQ(LoadZ80Image(f), "");
+  EXPECT_EQ(MemoryBanks[0], 0x45);
+
+  // Another extra header length: registers only, PC stays 0.
+  std::memset(&MemoryBanks[0], 0x77, 8 * BankSize);
+  f = Header(0, 0x20);
+  AppendExtra(f, 56, 4, 0x13);
   AppendBlock(f, 3, Bytes(BankSize, 0x44), 0xFFFF);
   ASSERT_EQ(LoadZ80Image(f), "");
   EXPECT_EQ(MainCpu.PC, 0u);
