@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +20,10 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "frontend/gamepads.h"
 #include "frontend/keyboard_bindings.h"
@@ -35,8 +41,19 @@ void EnsureApp() {
   static int argc = 1;
   static char name[] = "test_frontend";
   static char *argv[] = {name, nullptr};
-  if (!QApplication::instance())
-    new QApplication(argc, argv);
+  if (QApplication::instance())
+    return;
+  // The font library keeps the blocks of its first set-up for good: made
+  // here, out of the leak checker's sight.
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_disable();
+#endif
+  new QApplication(argc, argv);
+  QFontMetrics(QApplication::font()).height();
+  QFontDatabase::families();
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_enable();
+#endif
 }
 
 // Runs the event loop until done() holds; false when it never did.
