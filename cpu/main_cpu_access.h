@@ -29,6 +29,9 @@ struct MainZ80Access {
   static uint16_t ReadReturnWord(uint16_t a) { return MemReadWord(a); }
   static void WriteData(uint16_t a, uint8_t v) { MemWriteByteFast(a, v); }
   static void WriteDataWord(uint16_t a, uint16_t v) { MemWriteWord(a, v); }
+  // BIT b,(HL) is seen by the memory log; DD CB / FD CB results are timed writes.
+  static uint8_t ReadBitData(uint16_t a) { return ReadByteLogged(a); }
+  static void WriteIndexedBit(uint16_t a, uint8_t v) { WriteByteTimed(v, a); }
 
   static void Charge(uint32_t t) {
     MainCpu.Tacts += static_cast<int32_t>(t);

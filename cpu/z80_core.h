@@ -13,8 +13,11 @@
 #include <cstdint>
 
 #include "cpu/byte_text.h"
+#include "cpu/emulator_traps.h"
 #include "cpu/flag_tables.h"
 #include "cpu/opcode_tables.h"
+#include "cpu/timed_access.h"
+#include "cpu/timed_install.h"
 #include "cpu/z80_memory.h"
 #include "cpu/z80_regs.h"
 

@@ -41,6 +41,11 @@
 //                                            register, WZ or the address; when
 //                                            false, from the BitFlagTable entry
 //
+// Optional members (ReadData and WriteData serve when they are absent):
+//
+//   uint8_t ReadBitData(uint16_t a);         the byte BIT b,(HL) tests
+//   void WriteIndexedBit(uint16_t a, uint8_t v); the result of DD CB / FD CB
+//
 // Port accesses run with PC still on the instruction and before its T-states
 // are charged; PC is advanced from its value after the access. A slot where a
 // second Z80 differs beyond the policy is replaced in its own table after
@@ -177,6 +182,19 @@ template <class P> inline uint16_t SbcHL(uint16_t rr) {
 }
 
 // Flags of BIT b on v; bits 3 and 5 come from src on the documented core.
+template <class P> inline uint8_t ReadBitData(uint16_t a) {
+  if constexpr (requires { P::ReadBitData(a); })
+    return P::ReadBitData(a);
+  else
+    return P::ReadData(a);
+}
+template <class P> inline void WriteIndexedBit(uint16_t a, uint8_t v) {
+  if constexpr (requires { P::WriteIndexedBit(a, v); })
+    P::WriteIndexedBit(a, v);
+  else
+    P::WriteData(a, v);
+}
+
 template <class P> inline uint8_t BitFlags(int b, uint8_t v, uint8_t src) {
   const uint8_t entry = BitFlagTable[static_cast<unsigned>(b) * 256 + v];
   if constexpr (P::kDocumentedBitFlags)
@@ -577,12 +595,13 @@ template <class P, int op> void CbOp() {
   const uint32_t pc = c.PC;
   if constexpr (z == RMem) {
     const uint16_t ad = W(c.HL);
-    const uint8_t v = P::ReadData(ad);
     if constexpr (x == 1) {
+      const uint8_t v = ReadBitData<P>(ad);
       uint8_t &f = Reg8<P, RF>();
       f = B8((f & FlagC) | BitFlags<P>(y, v, B8(P::GetWZ() >> 8)));
       Finish<P>(pc + 2, 12, 2);
     } else {
+      const uint8_t v = P::ReadData(ad);
       P::WriteData(ad, CbCompute<P, x, y>(v));
       Finish<P>(pc + 2, 15, 2);
     }
@@ -634,7 +653,7 @@ template <class P, int op> void XyOp(uint16_t ad) {
     const uint8_t r = CbCompute<P, x, y>(P::ReadData(ad));
     if constexpr (z != RMem)
       Reg8<P, z>() = r;
-    P::WriteData(ad, r);
+    WriteIndexedBit<P>(ad, r);
   }
 }
 

@@ -146,6 +146,17 @@ std::string Describe(const State &s) {
 
 } // namespace
 
+void Prepare(std::string_view code, std::string_view in) {
+  ResetMachine();
+  State start = Capture();
+  std::map<uint16_t, uint8_t> memory;
+  ApplyText(start, in, &memory);
+  for (auto [a, v] : memory)
+    MemWriteByte(a, v);
+  PokeHex(static_cast<uint16_t>(start.r.PC), code);
+  Restore(start);
+}
+
 void RunCases(const std::vector<Case> &cases) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

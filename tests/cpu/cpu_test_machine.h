@@ -39,5 +39,8 @@ struct Case {
   int steps = 1;
 };
 void RunCases(const std::vector<Case> &cases);
+// Resets the machine and sets it up as a case's `in` and `code` describe,
+// without running anything.
+void Prepare(std::string_view code, std::string_view in);
 
 } // namespace cputest

@@ -198,7 +198,8 @@ TEST(EdTable, EmptyAndNamedSlots) {
   int empty = 0;
   for (int op = 0; op < 256; ++op)
     empty += Z80OpED[op] == Z80OpEDNone;
-  EXPECT_EQ(empty, 178);
+  EXPECT_EQ(empty, 177); // FB holds the .SLT level trap
+  EXPECT_EQ(Z80OpED[0xFB], Z80OpSltLevelTrap);
   EXPECT_EQ(Z80OpED[0x4D], Z80OpReti);
   EXPECT_EQ(Z80OpED[0x7E], Z80OpIm2ED7E);
   EXPECT_EQ(Z80OpED[0xB3], Z80OpOtir);
