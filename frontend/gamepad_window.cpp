@@ -102,6 +102,11 @@ TForm3::TForm3(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTo
   LoadFromJoysticks();
 }
 
+TForm3::~TForm3() {
+  if (WaitingForButton())
+    DisarmPadPressLatch();
+}
+
 QFrame *TForm3::BuildPanel(int joy) {
   auto *panel = new QFrame;
   panel->setObjectName(joy == 0 ? "Panel1" : "Panel2");

@@ -45,6 +45,7 @@ class TForm3 : public QWidget {
 
 public:
   explicit TForm3(QWidget *parent = nullptr);
+  ~TForm3() override;
 
   // Joystick 1's rows are Button1..13 (Assign), Button27..39 (Clear) and
   // StaticText1..13; joystick 2's Button14..26, Button40..52, StaticText14..26.
