@@ -152,6 +152,50 @@ TEST(Startup, RomDiskStaysOnThePentagonOnly) {
   }
 }
 
+// The card's set-up comes before the settings, so they hold: its page port
+// answers for the configured RAM size and its reset setting stays.
+TEST(Startup, GeneralSoundCardAsConfigured) {
+  StartedMachine machine(
+      {{"ZXMODEL", "MODEL", "PENT"}, {"SOUND", "GS", "1"}, {"SOUND", "GSMEM", "2048"}, {"SOUND", "GSRESET", "0"}});
+  std::vector<uint8_t> rom(32768, 0x00); // NOPs
+  rom[0x100] = 0xC3;                     // JP 0000 past the NOPs
+  kvtest::WriteFileBytes(machine.stage / "gs104.rom", rom);
+  machine.Start();
+  EXPECT_EQ(GSMemSize, 2048);
+  for (int port = 0; port < 256; port += 16)
+    EXPECT_EQ(GSOutTable[port], &GSOutPage2048) << port;
+  EXPECT_EQ(GSResetOnReset, 0);
+  EXPECT_EQ(GSRomKnown, 0);
+  EXPECT_EQ(GSMemoryBanks[0x100], 0xC3);
+  machine.RunFrames(150);
+  EXPECT_NE(machine.ScreenText().find(kvtest::StartedRomText), std::string::npos);
+}
+
+// A KAY1024 started with the emulated hard disk opens the image and reads
+// the identify block.
+TEST(Startup, Kay1024OpensItsHardDisk) {
+  StartedMachine machine;
+  kvtest::WriteStampedRom(machine.stage / "kay1024.rom", 2, 4);
+  kvtest::WriteFileBytes(machine.dir / "disk.img", std::vector<uint8_t>(5 * 512, 0x11));
+  std::vector<uint8_t> id(512, 0x22);
+  id[0] = 0x40;
+  kvtest::WriteFileBytes(machine.dir / "disk.id", id);
+  for (const kvtest::IniKey &k : std::vector<kvtest::IniKey>{{"ZXMODEL", "MODEL", "KAY"},
+                                                              {"HDD", "HDD", "1"},
+                                                              {"HDD", "HDDFILE", (machine.dir / "disk.img").string()},
+                                                              {"HDD", "HDDIDFILE", (machine.dir / "disk.id").string()}})
+    machine.ini->WriteString(k.section, k.key, k.value);
+  machine.Start();
+  EXPECT_EQ(MachineFamily, FamilyKay1024);
+  ASSERT_NE(HddFile.Handle, nullptr);
+  EXPECT_EQ(HddRecordCount, 5u);
+  EXPECT_EQ(std::vector<uint8_t>(HddIdentify, HddIdentify + 512), id);
+  EXPECT_EQ(Z84, 1);
+  ExpectFrameTables(71680, 12646);
+  EXPECT_EQ(MemoryBanks[12 * BankSize], kvtest::PageStamp(2, 3));
+  EXPECT_TRUE(machine.gui.lastCheck["KAY1024Menu"]);
+}
+
 TEST(Startup, MakesCmosFileInTheProgramFolder) {
   StartedMachine machine;
   std::filesystem::remove(machine.stage / "cmos.dat");
