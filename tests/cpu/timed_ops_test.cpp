@@ -148,6 +148,47 @@ TEST_F(TimedHandlers, AccessesHappenAtTheirMachineCycles) {
     EXPECT_EQ(Trace(c.code, c.in), c.trace) << c.name;
 }
 
+TEST_F(TimedHandlers, AccessPrimitives) {
+  cputest::ResetMachine();
+  MapReadPage(1, 5);
+  MapWritePage(1, 5);
+  SkipFrames = 0;
+  FrameSkipCounter = 0;
+  MemEvents.clear();
+  // Log off: the store and the capture happen, the log sees nothing.
+  MemLogOn = 0;
+  MainCpu.Tacts = 20000;
+  WriteByteTimed(0x12, 0x4000);
+  EXPECT_EQ(MemReadByte(0x4000), 0x12);
+  EXPECT_EQ(CapturePos, 19998u); // captured up to the write
+  WriteByteHooked(0x4001, 0x34);
+  EXPECT_EQ(MemReadByte(0x4001), 0x34);
+  EXPECT_TRUE(MemEvents.empty());
+  // Log on: a write into a ROM window is logged though the ROM keeps its byte.
+  MemLogOn = 1;
+  cputest::MapRomAtZero();
+  MemWriteByteRom(0x0100, 0x77);
+  WriteByteTimed(0x99, 0x0100);
+  WriteByteHooked(0x0101, 0x98);
+  ASSERT_EQ(MemEvents.size(), 2u);
+  EXPECT_TRUE(MemEvents[0].write && MemEvents[0].address == 0x0100 && MemEvents[0].value == 0x99);
+  EXPECT_EQ(MemReadByte(0x0100), 0x77);
+  // Reads: only the logged forms reach the log; contention adds nothing,
+  // also at positions past the table.
+  MemEvents.clear();
+  for (int32_t t : {100, 4 * 71680 + 5}) {
+    MainCpu.Tacts = t;
+    ReadByteTimed(0x4000);
+    ReadByteContended(0x4000);
+    ReadByteLogged(0x4000);
+    EXPECT_EQ(MainCpu.Tacts, t);
+  }
+  EXPECT_EQ(MemEvents.size(), 4u);
+  MemWriteByte(0xFFFF, 0x01);
+  MemWriteByteRom(0x0000, 0x02);
+  EXPECT_EQ(ReadNextByte(0xFFFF), 0x02);
+}
+
 TEST_F(TimedHandlers, ModelFormsOfOutPlaceTheWriteFirst) {
   Z80OpMain[0xD3] = Z80OpOutIndnACopy;
   Z80OpED[0x71] = Z80OpOutIndCFF;
