@@ -24,3 +24,4 @@
 #include "machine/palette_file.h"
 #include "machine/command_line.h"
 #include "machine/machine_startup.h"
+#include "machine/model_switch.h"
