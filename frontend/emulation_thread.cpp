@@ -8,9 +8,29 @@
 #include <deque>
 #include <mutex>
 
+#include "cpu/z80_core.h"
+#include "debugger/mem_log.h"
+#include "frontend/gamepads.h"
+#include "frontend/keyboard_bindings.h"
+#include "frontend/renderers.h"
 #include "machine/command_line.h"
+#include "machine/frame_loop.h"
+#include "machine/machine_state.h"
+#include "machine/memory_banks.h"
+#include "machine/model_switch.h"
 #include "machine/psg_recording.h"
+#include "machine/rom_sets.h"
 
+TMyThread *EmuThread = nullptr;
+std::atomic<uint8_t> ModelRequest{0xFF};
+std::atomic<uint8_t> SinclairRequest{0xFF};
+std::atomic<uint8_t> SyncRenderRequest[3];
+std::atomic<uint8_t> ModifierDown[6];
+std::atomic<uint8_t> ModifierSeen[6];
+uint8_t InstructionLengthTable[65536];
+std::atomic<uint8_t> AppIsActive{1};
+std::atomic<uint8_t> MainWindowIsActive{1};
+void (*GamepadWindowRefreshHook)() = nullptr;
 void (*SyncCallWaker)() = nullptr;
 void (*ShutdownHook)() = nullptr;
 
@@ -127,6 +147,12 @@ void EmulationSafePoint() {
   Parked = false;
 }
 
+void EmulationThreadStarted() {
+  std::lock_guard<std::mutex> lock(GateLock);
+  ThreadStarted = true;
+  ThreadEnded = false;
+}
+
 void EmulationThreadEnded() {
   std::lock_guard<std::mutex> lock(GateLock);
   ThreadEnded = true;
@@ -205,4 +231,201 @@ void EndProgram(int exitCode) {
   std::unique_lock<std::mutex> lock(GateLock);
   for (;;)
     GateChanged.wait(lock);
+}
+
+// --- The emulation thread ---
+
+namespace {
+
+// Opcodes after DD/FD that take a displacement (and an operand for 36).
+bool IndexedTakesDisplacement(int op) {
+  switch (op) {
+  case 0x26: case 0x2E: case 0x34: case 0x35:
+  case 0x46: case 0x4E: case 0x56: case 0x5E: case 0x66: case 0x6E:
+  case 0x70: case 0x71: case 0x72: case 0x73: case 0x74: case 0x75: case 0x77: case 0x7E:
+  case 0x86: case 0x8E: case 0x96: case 0x9E: case 0xA6: case 0xAE: case 0xB6: case 0xBE:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Length of an unprefixed instruction.
+int PlainLength(int op) {
+  if ((op & 0xC7) == 0x06 || (op & 0xC7) == 0xC6) // LD r,n; ALU n
+    return 2;
+  if (op == 0x10 || op == 0x18 || op == 0x20 || op == 0x28 || op == 0x30 || op == 0x38 || op == 0xD3 ||
+      op == 0xDB || op == 0xCB)
+    return 2;
+  if ((op & 0xCF) == 0x01 || op == 0x22 || op == 0x2A || op == 0x32 || op == 0x3A || op == 0xC3 || op == 0xCD)
+    return 3;
+  if ((op & 0xC7) == 0xC2 || (op & 0xC7) == 0xC4) // JP cc,nn; CALL cc,nn
+    return 3;
+  return 1;
+}
+
+// The six modifier flags' HostKeyState entries: left, right, either.
+struct ModifierEntry {
+  int left, right, either;
+};
+constexpr ModifierEntry kModifierEntries[3] = {{194, 193, 16}, {196, 195, 17}, {198, 197, 18}};
+
+} // namespace
+
+void BuildInstructionLengthTable() {
+  for (int b0 = 0; b0 < 256; ++b0)
+    for (int b1 = 0; b1 < 256; ++b1) {
+      int n;
+      if (b0 == 0xCB) {
+        n = 2;
+      } else if (b0 == 0xED) {
+        n = (b1 & 0xC7) == 0x43 ? 4 : 2; // ED 43/4B/53/5B/63/6B/73/7B
+      } else if (b0 == 0xDD || b0 == 0xFD) {
+        if (b1 == 0x21 || b1 == 0x22 || b1 == 0x2A || b1 == 0x36 || b1 == 0xCB)
+          n = 4;
+        else
+          n = IndexedTakesDisplacement(b1) ? 3 : 2;
+      } else {
+        n = PlainLength(b0);
+      }
+      InstructionLengthTable[b0 * 256 + b1] = static_cast<uint8_t>(n);
+    }
+}
+
+void MarkExecutedInstruction() {
+  const uint16_t pc = static_cast<uint16_t>(MainCpu.PC);
+  MemLogPC = pc;
+  const uint8_t b0 = MemReadByte(pc);
+  const uint8_t b1 = MemReadByte(static_cast<uint16_t>(pc + 1));
+  const int n = InstructionLengthTable[b0 * 256 + b1];
+  for (int i = 0; i < n; ++i) {
+    uint8_t &mark = MemLogFlags[static_cast<uint16_t>(pc + i)];
+    mark = static_cast<uint8_t>(((mark | 0x80) & 0xF0) + i);
+  }
+}
+
+void ReleaseBackgroundInput() {
+  if (AppIsActive.load(std::memory_order_relaxed))
+    return;
+  for (auto &k : HostKeyState)
+    k.store(0, std::memory_order_relaxed);
+  ReleaseJoysticks();
+}
+
+void ServeModelRequest() {
+  const uint8_t request = ModelRequest.load(std::memory_order_acquire);
+  if (request > FamilyScorpion)
+    return;
+  const uint8_t sinclair = SinclairRequest.load(std::memory_order_relaxed);
+  static const char *const kSinclairRoms[5] = {"128K", "+2", "+3", "48K", "16K"};
+  static const char *const kFamilyRoms[5] = {"", "PENT", "PROF", "KAY", "SCORP"};
+  if (request == FamilySinclair) {
+    MachineFamily = FamilySinclair;
+    SinclairModel = sinclair;
+    ApplyModel(false);
+    if (SinclairModel < 5)
+      LoadModelRoms(kSinclairRoms[SinclairModel], "");
+  } else {
+    PagingEnabled = 1;
+    MachineFamily = request;
+    // The Scorpion's ROM size decides how the model is set up.
+    if (request == FamilyScorpion) {
+      LoadModelRoms(kFamilyRoms[request], "");
+      ApplyModel(false);
+    } else {
+      ApplyModel(false);
+      LoadModelRoms(kFamilyRoms[request], "");
+    }
+  }
+  if (MachineFamily != FamilyPentagon)
+    RomDiskLoaded = 0;
+  if (MachineFamily == FamilyScorpion)
+    SplitScorpionRom(ScorpionRomBank);
+  RequestReset();
+  if (request == FamilySinclair)
+    SinclairRequest.store(0xFF, std::memory_order_relaxed);
+  ModelRequest.store(0xFF, std::memory_order_release);
+  if (request != FamilyScorpion)
+    TurboOn = 0;
+}
+
+void ServeRenderRequests() {
+  static void (*const kRenders[3])() = {TMyThread::SyncRenderScreen, TMyThread::SyncRenderHiRes,
+                                        TMyThread::SyncRenderPages};
+  for (int i = 0; i < 3; ++i)
+    if (SyncRenderRequest[i].load(std::memory_order_acquire)) {
+      SyncCall(kRenders[i]);
+      SyncRenderRequest[i].store(0, std::memory_order_relaxed);
+    }
+}
+
+void RefreshModifierKeys() {
+  if (!MainWindowIsActive.load(std::memory_order_relaxed)) {
+    for (int i = 0; i < 6; ++i) {
+      ModifierDown[i].store(0, std::memory_order_relaxed);
+      ModifierSeen[i].store(0, std::memory_order_relaxed);
+    }
+    ReleaseJoysticks();
+  }
+  for (int m = 0; m < 3; ++m) {
+    const bool left = ModifierDown[2 * m].load(std::memory_order_relaxed) != 0;
+    const bool right = ModifierDown[2 * m + 1].load(std::memory_order_relaxed) != 0;
+    HostKeyState[kModifierEntries[m].left].store(left ? 0x80 : 0, std::memory_order_relaxed);
+    HostKeyState[kModifierEntries[m].right].store(right ? 0x80 : 0, std::memory_order_relaxed);
+    HostKeyState[kModifierEntries[m].either].store(left || right ? 0x80 : 0, std::memory_order_relaxed);
+  }
+}
+
+TMyThread::TMyThread(bool createSuspended) {
+  if (!createSuspended)
+    Start();
+}
+
+TMyThread::~TMyThread() {
+  if (thread_.joinable())
+    thread_.detach();
+}
+
+void TMyThread::Start() {
+  if (thread_.joinable())
+    return;
+  EmulationThreadStarted();
+  thread_ = std::thread([this] {
+    Execute();
+    EmulationThreadEnded();
+  });
+}
+
+void TMyThread::SyncRenderScreen() { RenderScreen(); }
+void TMyThread::SyncRenderHiRes() { RenderHiRes(); }
+void TMyThread::SyncRenderPages() { RenderPages(); }
+
+void TMyThread::Execute() {
+  SyncCall([] {
+    SyncRenderScreen();
+    if (GamepadWindowRefreshHook)
+      GamepadWindowRefreshHook();
+  });
+  for (;;) {
+    if (DoOpsCount > 0) {
+      // Returns only when its files could not be written.
+      OpsTimedRun();
+      return;
+    }
+    if (MemLogOn) {
+      for (int i = 0; i < 1000; ++i) {
+        if (MemLogOn)
+          MarkExecutedInstruction();
+        CpuStep();
+      }
+    } else {
+      for (int i = 0; i < 1000; ++i)
+        CpuStep();
+    }
+    ReleaseBackgroundInput();
+    ServeModelRequest();
+    ServeRenderRequests();
+    RefreshModifierKeys();
+    EmulationSafePoint();
+  }
 }

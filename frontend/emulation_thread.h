@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -62,6 +63,20 @@ void ServeRenderRequests();
 void RefreshModifierKeys();
 void ReleaseBackgroundInput();
 
+// The "-DOOPS" run: DoOpsCount steps timed into "kstv_timer_pas.txt", the
+// machine state into "!opsdump!.bin", then the program ends with code 0.
+// Returns (the thread then ends) only when a file cannot be written.
+void OpsTimedRun();
+// The three blocks of the state dump; false when the file cannot be written.
+bool WriteOpsDump(std::FILE *file);
+constexpr long OpsDumpBlock1Bytes = 1409096; // main CPU record, machine state, the 86 banks
+constexpr long OpsDumpBlock2Bytes = 2129992; // card CPU record, its port state, its memory
+constexpr long OpsDumpBlock3Bytes = 4;       // RCounter
+
+// Refreshes the gamepad window from the settings at the thread's start
+// (GUI thread); set by that window.
+extern void (*GamepadWindowRefreshHook)();
+
 // Window state the thread reads between passes, kept by the main window.
 extern std::atomic<uint8_t> AppIsActive;        // one of the program's windows has the focus
 extern std::atomic<uint8_t> MainWindowIsActive; // the main window has the focus
@@ -82,6 +97,8 @@ bool EmulationPaused();
 bool EmulationPauseRequested();
 // Emulation thread: parks while the pause count is above 0.
 void EmulationSafePoint();
+// The emulation thread has started (TMyThread::Start; a test's stand-in thread).
+void EmulationThreadStarted();
 // The emulation thread reached its last instruction: from now on pauses return at once.
 void EmulationThreadEnded();
 // The emulation thread is running (started, not ended).

@@ -1,9 +1,13 @@
 #include "frontend/window_caption.h"
 
-// Filled in when the main window set-up is built.
-std::string MainCaption;
+#include "machine/gui_bridge.h"
+
+std::string MainCaption = "Kestrivane v1.23";
 std::string CaptionFileTitle;
 std::string CaptionAntiFlick;
 
-// Filled in when the main window set-up is built.
-void UpdateCaption() {}
+// The window is changed on the GUI thread; without a window nothing happens.
+void UpdateCaption() {
+  if (Gui)
+    Gui->UpdateCaption();
+}

@@ -92,3 +92,6 @@ extern uint8_t CacheSize;        // CACHESIZE: 2, 4, 8, 16 or 32 KB
 extern uint8_t Eff7Mono512;      // EFF7_512BW: EFF7 bit 1 gives the 512 x 192 mode
 extern uint8_t Port7FFDReadable; // 7FFD_READ
 extern uint8_t PortEFF7Readable; // EFF7_READ
+// Window keys, read by the main program and the main window set-up.
+extern uint8_t OpenGLVSync; // [VIDEO] OPENGLVSYNC: the OpenGL swap waits for vertical sync
+extern uint8_t ShowToolbar; // [GUI] TOOLBAR: the toolbar is shown

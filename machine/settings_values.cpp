@@ -59,3 +59,5 @@ uint8_t CacheSize;
 uint8_t Eff7Mono512;
 uint8_t Port7FFDReadable;
 uint8_t PortEFF7Readable;
+uint8_t OpenGLVSync;
+uint8_t ShowToolbar;

@@ -1,0 +1,343 @@
+// The main window's set-up, its frame bitmaps and OpenGL view, the paint
+// handler, the caption and size routines, and the GuiBridge through which
+// the emulation reaches the window.
+#include "frontend/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidget>
+
+#include "debugger/monitor.h"
+#include "frontend/renderers.h"
+#include "machine/gui_bridge.h"
+#include "machine/ini_file.h"
+#include "machine/frame_worker.h"
+#include "machine/machine_startup.h"
+#include "machine/model_switch.h"
+#include "machine/port_bus.h"
+#include "machine/settings.h"
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+bool InFormPaint = false; // FormPaint is re-rendering: the renderers' present step draws nothing
+
+// The area under the toolbar that shows the frame bitmap.
+class FrameViewWidget : public QWidget {
+public:
+  explicit FrameViewWidget(QWidget *parent) : QWidget(parent) {
+    setObjectName("FrameView");
+    // Between two frames the last picture stays: expose events need no paint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    if (Form1)
+      Form1->FormPaint();
+  }
+};
+
+// Carries each request out on the GUI thread.
+class MainWindowBridge : public GuiBridge {
+public:
+  void SetMenuCheck(const std::string &item, bool checked) override {
+    SyncCall([&] {
+      if (QAction *a = Find(item)) {
+        a->setCheckable(true);
+        a->setChecked(checked);
+      }
+    });
+  }
+  void SetMenuEnabled(const std::string &item, bool enabled) override {
+    SyncCall([&] {
+      if (QAction *a = Find(item))
+        a->setEnabled(enabled);
+    });
+  }
+  void SetMenuCaption(const std::string &item, const std::string &caption) override {
+    SyncCall([&] {
+      if (QAction *a = Find(item))
+        a->setText(QString::fromLocal8Bit(caption.c_str()));
+    });
+  }
+  void SetMenuVisible(const std::string &item, bool visible) override {
+    SyncCall([&] {
+      if (QAction *a = Find(item))
+        a->setVisible(visible);
+    });
+  }
+  void UpdateCaption() override {
+    SyncCall([] {
+      if (Form1)
+        Form1->UpdateCaption();
+    });
+  }
+  void ShowMessage(const std::string &caption, const std::string &text) override {
+    SyncCall([&] { ShowPlainMessageBox(caption, text); });
+  }
+  void ShowFatalError(const std::string &text) override {
+    SyncCall([&] { ShowPlainMessageBox("ERROR", text); });
+  }
+  void SetMainWindowSize(int width, int height) override {
+    SyncCall([&] {
+      if (Form1)
+        Form1->SetClientSize(width, height);
+    });
+  }
+  void ApplyVideoSize() override {
+    SyncCall([] {
+      if (Form1)
+        Form1->ApplyVideoSize();
+    });
+  }
+  bool GetMainWindowPosition(int &left, int &top) override {
+    bool ok = false;
+    SyncCall([&] {
+      if (Form1) {
+        left = Form1->x();
+        top = Form1->y();
+        ok = true;
+      }
+    });
+    return ok;
+  }
+  void SetMainWindowPosition(int left, int top) override {
+    SyncCall([&] {
+      if (Form1)
+        Form1->move(left, top);
+    });
+  }
+  int ScreenCount() override {
+    int n = 0;
+    SyncCall([&] { n = static_cast<int>(QGuiApplication::screens().size()); });
+    return n;
+  }
+  void FirstScreenSize(int &width, int &height) override {
+    SyncCall([&] {
+      const QList<QScreen *> screens = QGuiApplication::screens();
+      if (!screens.isEmpty()) {
+        width = screens.first()->geometry().width();
+        height = screens.first()->geometry().height();
+      }
+    });
+  }
+
+private:
+  static QAction *Find(const std::string &item) {
+    if (!Form1)
+      return nullptr;
+    auto it = Form1->MenuItems.find(item);
+    return it == Form1->MenuItems.end() ? nullptr : it->second;
+  }
+};
+
+MainWindowBridge Bridge;
+
+// The renderers' presentation seams.
+void PresentBitmapOnWindow(int which) {
+  if (InFormPaint) {
+    if (Form1)
+      Form1->ShownBitmap = which;
+    return;
+  }
+  SyncCall([which] {
+    if (Form1)
+      Form1->PresentBitmap(which);
+  });
+}
+
+// The toolbar's buttons with their hints; what they do comes with the menus.
+struct ToolButtonInfo {
+  const char *name;
+  const char *text;
+  const char *hint;
+};
+const ToolButtonInfo kToolButtons[] = {
+    {"TRDOSToolButton", "Open", "Open Snapshot/TRDOS disk image/ZX Screen"},
+    {"ResetToolButton", "Reset", "Reset"},
+    {"PauseToolButton", "Pause", "Pause - Continue"},
+    {"AsmToolButton", "Asm", "Compile ASM via sjasmplus and load sna/bin"},
+    {"BorderToolButton", "Border", "Border Creator"},
+};
+
+} // namespace
+
+int FrameWindowWidth(int scale, bool fullBorder) { return (fullBorder ? 384 : 368) * scale; }
+int FrameWindowHeight(int scale) { return scale == 1 ? 320 : scale == 2 ? 618 : 918; }
+int FrameBitmapRows(int scale) { return 300 * scale; }
+
+int VideoScaleFromText(const std::string &text) {
+  if (text == "1")
+    return 1;
+  if (text == "2")
+    return 2;
+  return 3;
+}
+
+void InstallGuiBridge() { Gui = &Bridge; }
+
+TForm1::TForm1() {
+  setObjectName("Form1");
+  setAcceptDrops(true);
+  ToolBar1 = new QToolBar(this);
+  ToolBar1->setObjectName("ToolBar1");
+  ToolBar1->setMovable(false);
+  ToolBar1->setFloatable(false);
+  ToolBar1->setIconSize(QSize(32, 32));
+  for (const ToolButtonInfo &b : kToolButtons) {
+    auto *button = new QToolButton(ToolBar1);
+    button->setObjectName(b.name);
+    button->setText(b.text);
+    button->setToolTip(b.hint);
+    button->setFixedSize(40, 32);
+    ToolBar1->addWidget(button);
+  }
+  addToolBar(Qt::TopToolBarArea, ToolBar1);
+  FrameView = new FrameViewWidget(this);
+  setCentralWidget(FrameView);
+}
+
+TForm1::~TForm1() = default;
+
+int TForm1::ToolbarHeight() const {
+  if (!ToolBar1 || ToolBar1->isHidden())
+    return 0;
+  return ToolBar1->sizeHint().height();
+}
+
+void TForm1::SetClientSize(int width, int height) {
+  setFixedSize(width, height);
+}
+
+void TForm1::ApplyVideoSize() {
+  if (VideoScale < 1 || VideoScale > 3)
+    return;
+  SetClientSize(FrameWindowWidth(VideoScale, FullBorder), ToolbarHeight() + FrameWindowHeight(VideoScale));
+}
+
+void TForm1::ResizeFrameBitmaps() {
+  const int w = FrameWindowWidth(VideoScale, FullBorder);
+  const int h = FrameBitmapRows(VideoScale);
+  ScreenBitmap = QImage(w, h, QImage::Format_RGB32);
+  ScreenBitmap.fill(0);
+  BackBitmap = QImage(w, h, QImage::Format_RGB32);
+  BackBitmap.fill(0);
+  ScreenBitmapPixels = reinterpret_cast<uint32_t *>(ScreenBitmap.bits());
+  BackBitmapPixels = reinterpret_cast<uint32_t *>(BackBitmap.bits());
+  ScreenBitmapWidth = w;
+  ScreenBitmapHeight = h;
+  if (!UseOpenGL)
+    PointRowsAtBitmap();
+}
+
+void TForm1::ShowGLControl(bool visible) {
+  if (!GLControlCreated && visible) {
+    GLControl = new MyOpenGLControl(FrameView);
+    GLControlCreated = true;
+    GLControl->setGeometry(0, 0, GLViewWidth, GLViewHeight);
+    QSurfaceFormat format = GLControl->format();
+    format.setSwapInterval(OpenGLVSync ? 1 : 0);
+    GLControl->setFormat(format);
+    // The view's set-up runs in its context when it first shows; until then
+    // the rows go to the spare pixels.
+    PointRowsAtGLPixels();
+  }
+  if (GLControl)
+    GLControl->setVisible(visible);
+}
+
+void TForm1::FormCreate() {
+  setWindowTitle(QString::fromLocal8Bit(MainCaption.c_str()));
+  GuiSetCheck("oneinstanceMenu", OneInstance != 0);
+  FlickDetect = SettingsIni->ReadBool("VIDEO", "FLICKDETECT", false);
+  UseOpenGL = SettingsIni->ReadBool("VIDEO", "OPENGL", false);
+  OpenGLVSync = SettingsIni->ReadBool("VIDEO", "OPENGLVSYNC", false);
+  FullBorder = SettingsIni->ReadBool("VIDEO", "FULLBORDER", false);
+  ShowToolbar = SettingsIni->ReadBool("GUI", "TOOLBAR", true);
+  GuiSetCheck("FlickMenu", FlickDetect != 0);
+  GuiSetCheck("OpenGLMenu", UseOpenGL != 0);
+  GuiSetCheck("ShowToolbarMenu", ShowToolbar != 0);
+  ToolBar1->setHidden(!ShowToolbar);
+  SetClientSize(1104, 918);
+  VideoScale = 3;
+  // The host keyboard's modifiers start released.
+  for (auto &seen : ModifierSeen)
+    seen.store(0, std::memory_order_relaxed);
+  SetSystemBeep(false);
+  VideoScale = static_cast<uint8_t>(VideoScaleFromText(SettingsIni->ReadString("VIDEO", "SIZE", "3")));
+  GuiSetCheck("video1x", VideoScale == 1);
+  GuiSetCheck("video2x", VideoScale == 2);
+  GuiSetCheck("video3x", VideoScale == 3);
+  ApplyVideoSize();
+  ResizeFrameBitmaps();
+  GLFrameStartHook = GLFrameStart;
+  GLFrameEndHook = GLFrameEnd;
+  PresentBitmapHook = PresentBitmapOnWindow;
+  if (UseOpenGL)
+    ShowGLControl(true);
+  EmuThread = new TMyThread(true);
+  EmulatorInit();
+  ApplyModel(true);
+  EmuThread->Start();
+}
+
+void TForm1::FormDestroy() {
+  if (SettingsIni) {
+    SettingsIni->WriteInteger("GUI", "WINX", x());
+    SettingsIni->WriteInteger("GUI", "WINY", y());
+  }
+  PortLogReport(false);
+  MemLogReport(false);
+}
+
+void TForm1::FormPaint() {
+  // While the emulation runs the emulation thread writes the bitmap; it is
+  // drawn only from PresentBitmap, while that thread waits.
+  if (!PresentingNow && EmulationThreadRunning() && !EmulationParked())
+    return;
+  if (!PresentingNow && EmulationPaused() && !UseOpenGL) {
+    InFormPaint = true;
+    switch (VideoMode) {
+    case 0: RenderScreen(); break;
+    case 1: RenderHiRes(); break;
+    case 2: RenderPages(); break;
+    default: break;
+    }
+    InFormPaint = false;
+  }
+  QPainter painter(FrameView);
+  painter.drawImage(0, 0, ShownBitmap == 1 ? BackBitmap : ScreenBitmap);
+}
+
+void TForm1::PresentBitmap(int which) {
+  ShownBitmap = which;
+  PresentingNow = true;
+  FrameView->repaint();
+  PresentingNow = false;
+}
+
+void TForm1::UpdateCaption() {
+  setWindowTitle(QString::fromLocal8Bit(MainCaption.c_str()) + QString::fromLocal8Bit(CaptionFileTitle.c_str()) +
+                 QString::fromLocal8Bit(CaptionAntiFlick.c_str()));
+}
+
+void TForm1::closeEvent(QCloseEvent *event) {
+  event->ignore();
+  EndProgram(0);
+}
+
+void TForm1::changeEvent(QEvent *event) {
+  if (event->type() == QEvent::ActivationChange) {
+    MainWindowIsActive.store(isActiveWindow() ? 1 : 0, std::memory_order_relaxed);
+    AppIsActive.store(QApplication::activeWindow() ? 1 : 0, std::memory_order_relaxed);
+  }
+  QMainWindow::changeEvent(event);
+}
