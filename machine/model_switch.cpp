@@ -1,6 +1,7 @@
 #include "machine/model_switch.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "cpu/opcode_tables.h"
@@ -118,12 +119,15 @@ bool SwitchModel(uint8_t family, uint8_t sinclairModel) {
     return false; // no ROM set is known for that code
   const std::string romName = item == -2 ? "KOM~" : ModelRomNames[item];
 
-  if (family == FamilyKay1024 && HddOn && !RealHdd && !HddFile.Handle)
+  if (family == FamilyKay1024 && HddOn && !RealHdd && !HddFile.Handle) {
+    std::error_code ec;
+    const bool idWhole = std::filesystem::file_size(HddIdFileName, ec) >= IdeSectorBytes && !ec;
     for (const std::string *name : {&HddFileName, &HddIdFileName})
-      if (!FileReadable(*name)) {
+      if (!FileReadable(*name) || (name == &HddIdFileName && !idWhole)) {
         Refuse(" Can't load " + *name);
         return false;
       }
+  }
   // Every file is checked before a bank changes; a refusal leaves the
   // running machine as it was.
   if (!LoadModelRoms(romName, "", RomsRefuse))

@@ -210,6 +210,13 @@ TEST(ModelSwitch, Kay1024OpensItsHardDiskAtTheSwitch) {
   EXPECT_EQ(MemoryBanks[8 * BankSize], 0);
   EXPECT_EQ(HddFile.Handle, nullptr);
 
+  // An identify file shorter than its block refuses the switch too.
+  kvtest::WriteFileBytes(f / "disk.img", std::vector<uint8_t>(512));
+  kvtest::WriteFileBytes(f / "disk.id", std::vector<uint8_t>(100));
+  EXPECT_FALSE(SwitchModel(FamilyKay1024, 0));
+  ASSERT_EQ(f.gui.messages.size(), 2u);
+  EXPECT_EQ(f.gui.messages[1], "ERROR:  Can't load " + HddIdFileName);
+
   std::vector<uint8_t> disk(3 * 512);
   for (size_t i = 0; i < disk.size(); ++i)
     disk[i] = static_cast<uint8_t>(i / 512 + 1);
