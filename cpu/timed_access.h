@@ -2,9 +2,10 @@
 // cpu/z80_memory.h plus what a timed handler's access carries beyond it:
 // the memory-log hook while the log runs, the contention lookup (the table
 // is zero, so it adds nothing), and the beam capture up to the current
-// T-state before every store, so that the picture drawn so far shows memory
-// as it was before the write. The caller adds the T-states of the machine
-// cycles up to the access before it calls these. Emulation thread only.
+// T-state before every store into the shown screen, so that the picture
+// drawn so far shows memory as it was before the write. The caller adds the
+// T-states of the machine cycles up to the access before it calls these.
+// Emulation thread only.
 #pragma once
 
 #include <cstdint>
@@ -47,12 +48,25 @@ inline void MemLogReadHook(uint16_t address) {
   }
 }
 
+// The beam capture reads only the pixels and attributes of the shown screen
+// (bank 5 or 7), so a write anywhere else cannot change the picture and is
+// not preceded by a capture; the border and the screen switch bring the
+// capture up to date themselves. This keeps the capture's cost off the
+// writes that most instructions make.
+constexpr uint32_t ScreenBytes = 6912;
+inline void CaptureBeforeWrite(uint32_t e, uint16_t address) {
+  const uint32_t shown = (ScreenIsBank5 ? 5u : 7u) * BankSize;
+  if (e + (address & 0x7FF) - shown < ScreenBytes)
+    CaptureToNow();
+}
+
 // Write hook, capture, store: the write of the unprefixed, CB and ED timed
 // handlers and of the interrupt's push of PC.
 inline void WriteByteHooked(uint16_t address, uint8_t value) {
   MemLogWriteHook(address, value);
-  CaptureToNow();
-  MemoryBanks[WritePageMap[address >> 11] + (address & 0x7FF)] = value;
+  const uint32_t e = WritePageMap[address >> 11];
+  CaptureBeforeWrite(e, address);
+  MemoryBanks[e + (address & 0x7FF)] = value;
 }
 
 // Write hook, contention lookup, capture, store: the DD and FD writes, the
@@ -61,7 +75,7 @@ inline void WriteByteTimed(uint8_t value, uint16_t address) {
   MemLogWriteHook(address, value);
   const uint32_t e = WritePageMap[address >> 11];
   ContentionLookup(e);
-  CaptureToNow();
+  CaptureBeforeWrite(e, address);
   MemoryBanks[e + (address & 0x7FF)] = value;
 }
 

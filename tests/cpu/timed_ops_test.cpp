@@ -152,6 +152,7 @@ TEST_F(TimedHandlers, AccessPrimitives) {
   cputest::ResetMachine();
   MapReadPage(1, 5);
   MapWritePage(1, 5);
+  ScreenIsBank5 = 1;
   SkipFrames = 0;
   FrameSkipCounter = 0;
   MemEvents.clear();
@@ -164,6 +165,25 @@ TEST_F(TimedHandlers, AccessPrimitives) {
   WriteByteHooked(0x4001, 0x34);
   EXPECT_EQ(MemReadByte(0x4001), 0x34);
   EXPECT_TRUE(MemEvents.empty());
+  // Only writes into the shown screen's 6912 bytes need the capture first.
+  struct Row {
+    uint8_t screen5;
+    uint16_t address;
+    bool captures;
+  };
+  const Row rows[] = {{1, 0x5AFF, true}, {1, 0x5B00, false}, {1, 0x8000, false}, {0, 0x4000, false}, {0, 0xC000, true}};
+  MapReadPage(3, 7);
+  MapWritePage(3, 7);
+  for (const Row &r : rows) {
+    ScreenIsBank5 = r.screen5;
+    CaptureToNow();
+    MainCpu.Tacts += 100;
+    const uint32_t before = CapturePos;
+    WriteByteHooked(r.address, 0x55);
+    EXPECT_EQ(CapturePos != before, r.captures) << std::hex << r.address;
+    EXPECT_EQ(MemReadByte(r.address), 0x55);
+  }
+  ScreenIsBank5 = 1;
   // Log on: a write into a ROM window is logged though the ROM keeps its byte.
   MemLogOn = 1;
   cputest::MapRomAtZero();

@@ -1,5 +1,10 @@
-// The instruction exercisers ZEXDOC and ZEXALL on the main Z80. Each group
-// prints its name and "OK" or "ERROR"; every group must pass.
+// The instruction exercisers ZEXDOC and ZEXALL on the main Z80, with the
+// default handlers and with the timed ones installed. Each group prints its
+// name and "OK" or "ERROR"; every group must pass.
+#include "cpu/z80_core.h"
+#include "machine/frame_worker.h"
+#include "machine/machine_state.h"
+#include "machine/settings.h"
 #include "support/cpm_runner.h"
 #include "support/test_support.h"
 
@@ -13,9 +18,18 @@ namespace {
 
 // Runs the program and fails on every group that reports an error; returns
 // the number of groups that passed.
-int RunExerciser(const std::vector<uint8_t> &program) {
+int RunExerciser(const std::vector<uint8_t> &program, bool timed = false) {
   std::string line;
-  const kvtest::CpmRun run = kvtest::RunCpmProgram(kvtest::MainCpuForCpm(), program, uint64_t{1} << 40, [&](char ch) {
+  const kvtest::CpmCpu cpu = kvtest::MainCpuForCpm();
+  if (timed) {
+    // As the start-up installs them on a Pentagon; the frame counter runs far
+    // past the picture, so the frame is one the beam capture skips.
+    MachineFamily = FamilyPentagon;
+    Z84 = 0;
+    InstallTimedHandlers();
+    FrameSkipCounter = static_cast<uint8_t>(SkipFrames + 1);
+  }
+  const kvtest::CpmRun run = kvtest::RunCpmProgram(cpu, program, uint64_t{1} << 40, [&](char ch) {
     if (ch == '\n') {
       std::cout << line << std::endl;
       line.clear();
@@ -37,6 +51,10 @@ int RunExerciser(const std::vector<uint8_t> &program) {
   EXPECT_NE(run.output.find("Tests complete"), std::string::npos);
   std::cout << passed << " groups passed, " << run.instructions << " instructions, " << run.tstates << " T-states"
             << std::endl;
+  if (timed) {
+    LayDownZ80Tables();
+    FrameSkipCounter = SkipFrames;
+  }
   return passed;
 }
 
@@ -88,6 +106,21 @@ TEST(ZexExerciser, ZexallEveryGroup) {
     GTEST_SKIP() << "zexall.com is not laid out as expected";
   EXPECT_EQ(groups, 67);
   EXPECT_EQ(RunExerciser(program), groups);
+}
+
+TEST(ZexExerciser, ZexdocTimed) {
+  KV_REQUIRE_SHARED(path, "zexdoc.com");
+  EXPECT_EQ(RunExerciser(kvtest::ReadFileBytes(path), true), 67);
+}
+
+TEST(ZexExerciser, ZexallEveryGroupTimed) {
+  KV_REQUIRE_SHARED(path, "zexall.com");
+  int groups = 0;
+  const std::vector<uint8_t> program = WithEveryGroup(kvtest::ReadFileBytes(path), &groups);
+  if (program.empty())
+    GTEST_SKIP() << "zexall.com is not laid out as expected";
+  EXPECT_EQ(groups, 67);
+  EXPECT_EQ(RunExerciser(program, true), groups);
 }
 
 } // namespace
