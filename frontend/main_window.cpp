@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "debugger/monitor.h"
+#include "frontend/main_menu.h"
 #include "frontend/renderers.h"
 #include "machine/gui_bridge.h"
 #include "machine/ini_file.h"
@@ -203,6 +204,7 @@ TForm1::TForm1() {
   addToolBar(Qt::TopToolBarArea, ToolBar1);
   FrameView = new FrameViewWidget(this);
   setCentralWidget(FrameView);
+  BuildMainMenu(this);
 }
 
 TForm1::~TForm1() = default;
