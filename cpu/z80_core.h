@@ -4,9 +4,13 @@
 // the whole program shares. The handlers are written once as templates over
 // an access policy (cpu/z80_ops.h) so that the General Sound card's Z80 can
 // reuse them; the main CPU's named handlers are in cpu/z80_op_names.h.
-// Not emulated here: memory contention (the timed layer adds none) and the
-// cycle-by-cycle timing of the default handlers, which add their T-states in
-// one step. Everything belongs to the emulation thread; the GUI thread
+// Start-up installs timed handlers (cpu/timed_op_names.h) over the slots
+// that touch memory or ports: they add their T-states cycle by cycle through
+// the timed access layer (cpu/timed_access.h). The emulator traps (tape
+// loader, PSG dump, .SLT levels, Scorpion ROM banks) are in
+// cpu/emulator_traps.h. Not emulated here: memory contention (the timed
+// layer adds none) and the cycle-by-cycle timing of the default handlers
+// that stay, which add their T-states in one step. Everything belongs to the emulation thread; the GUI thread
 // touches it only while the emulation is paused. Nothing is locked.
 #pragma once
 
