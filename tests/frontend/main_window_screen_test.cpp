@@ -1,0 +1,162 @@
+// The whole program under an X server: started from a copy of the staged
+// folder it shows the free ROM's start-up screen, through the frame bitmap
+// and through OpenGL, at every window scale. The picture is taken from the
+// X server, as a user would see it. Run under xvfb-run (QT_QPA_PLATFORM=xcb);
+// skipped on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include "frontend/main_window.h"
+#include "main_window_child.h"
+
+namespace {
+
+using kvtest::ProgramChild;
+using kvtest::TempDir;
+
+QGuiApplication *App() {
+  static int argc = 1;
+  static char name[] = "test_frontend";
+  static char *argv[] = {name, nullptr};
+  if (!QCoreApplication::instance())
+    new QGuiApplication(argc, argv);
+  return qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+}
+
+bool UnderX() {
+  const char *p = std::getenv("QT_QPA_PLATFORM");
+  return p && std::string(p) == "xcb" && std::getenv("DISPLAY");
+}
+
+// The X window of the child, found by its process id.
+unsigned long FindWindow(pid_t pid) {
+  const std::string cmd = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null";
+  for (int i = 0; i < 600; ++i) {
+    if (FILE *f = popen(cmd.c_str(), "r")) {
+      unsigned long id = 0;
+      const int n = std::fscanf(f, "%lu", &id);
+      pclose(f);
+      if (n == 1 && id)
+        return id;
+    }
+    usleep(50000);
+  }
+  return 0;
+}
+
+constexpr QRgb Black = 0x000000, White = 0xD7D7D7; // the staged palette's BLACK and WHITE
+
+// The bottom line of the start-up screen, in the ROM's own character set.
+const char kCopyright[] = "\x7F 1981 Nine Tiles Networks Ltd";
+
+// The source pixel (x, y) of the 368 x 300 frame as the window shows it.
+struct Picture {
+  const QImage &shot;
+  int scale, left, top; // where frame pixel (0, 0) lies in the shot
+  QRgb At(int x, int y) const {
+    return shot.pixel(left + x * scale + scale / 2, top + y * scale + scale / 2) & 0xFFFFFF;
+  }
+};
+
+// Text row 23 holds the copyright line at some column: every one of its
+// 8 x 8 x length pixels is ink or paper as the ROM's glyphs say.
+bool CopyrightLineShown(const Picture &p, const std::vector<uint8_t> &rom, std::string &why) {
+  const int len = static_cast<int>(sizeof kCopyright - 1);
+  for (int column = 0; column + len <= 32; ++column) {
+    bool all = true;
+    for (int i = 0; i < len && all; ++i) {
+      const uint8_t *glyph = &rom[0x3D00 + (static_cast<uint8_t>(kCopyright[i]) - 32) * 8];
+      for (int row = 0; row < 8 && all; ++row)
+        for (int bit = 0; bit < 8 && all; ++bit) {
+          const bool ink = glyph[row] & (0x80 >> bit);
+          all = p.At(56 + (column + i) * 8 + bit, 64 + 184 + row) == (ink ? Black : White);
+        }
+    }
+    if (all)
+      return true;
+  }
+  why = "no copyright line on text row 23";
+  return false;
+}
+
+bool StartUpScreenShown(const Picture &p, const std::vector<uint8_t> &rom, std::string &why) {
+  // Border above, left of, right of and below the paper; the paper itself.
+  const int points[][2] = {{4, 4}, {20, 150}, {340, 150}, {180, 280}, {100, 100}, {250, 200}};
+  for (const auto &pt : points)
+    if (p.At(pt[0], pt[1]) != White) {
+      why = "pixel (" + std::to_string(pt[0]) + ", " + std::to_string(pt[1]) + ") is not white";
+      return false;
+    }
+  return CopyrightLineShown(p, rom, why);
+}
+
+struct ScreenCase {
+  int scale;
+  bool openGL;
+};
+
+class ScreenUnderX : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(ScreenUnderX, ShowsTheStartUpScreen) {
+  if (!UnderX())
+    GTEST_SKIP() << "needs an X server (xvfb-run)";
+  if (!kvtest::HaveTool("xdotool"))
+    GTEST_SKIP() << "needs xdotool to find the window";
+  App();
+  const ScreenCase c = GetParam();
+  TempDir tmp;
+  const auto stage = kvtest::StageWithSettings(
+      tmp, {{"VIDEO", "SIZE", std::to_string(c.scale)}, {"VIDEO", "OPENGL", c.openGL ? "1" : "0"}});
+  const std::vector<uint8_t> rom = kvtest::ReadFileBytes(stage / "48.rom");
+  ProgramChild child;
+  child.Start(stage, {}, {});
+  const unsigned long wid = FindWindow(child.Pid());
+  ASSERT_NE(wid, 0u) << kvtest::ReadFileText(stage / "stderr.txt");
+
+  std::string why = "no picture";
+  QImage shot;
+  bool shown = false;
+  // A second of emulation, then the picture is looked at until the ROM's
+  // screen is there.
+  usleep(1000000);
+  for (int attempt = 0; attempt < 150 && !shown; ++attempt) {
+    if (attempt)
+      usleep(200000);
+    ASSERT_TRUE(child.Running()) << kvtest::ReadFileText(stage / "stderr.txt");
+    shot = QGuiApplication::primaryScreen()->grabWindow(wid).toImage();
+    if (shot.width() != FrameWindowWidth(c.scale, false)) {
+      why = "window " + std::to_string(shot.width()) + " wide";
+      continue;
+    }
+    // The picture starts under the toolbar; OpenGL shows it one pixel up and left.
+    const int toolbar = shot.height() - FrameWindowHeight(c.scale);
+    const int shift = c.openGL ? -1 : 0;
+    if (toolbar <= 0 || toolbar > 100) {
+      why = "window " + std::to_string(shot.height()) + " high";
+      continue;
+    }
+    shown = StartUpScreenShown(Picture{shot, c.scale, shift, toolbar + shift}, rom, why);
+  }
+  if (!shown) {
+    const std::string keep =
+        "/tmp/kestrivane-screen-" + std::to_string(c.scale) + (c.openGL ? "-gl" : "") + ".png";
+    shot.save(QString::fromStdString(keep));
+    FAIL() << why << "; the last picture is in " << keep << "\n" << kvtest::ReadFileText(stage / "stderr.txt");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScalesAndOutputs, ScreenUnderX,
+                         ::testing::Values(ScreenCase{1, false}, ScreenCase{2, false}, ScreenCase{3, false},
+                                           ScreenCase{1, true}, ScreenCase{2, true}, ScreenCase{3, true}),
+                         [](const auto &info) {
+                           return std::to_string(info.param.scale) + "x" +
+                                  (info.param.openGL ? "OpenGL" : "Bitmap");
+                         });
+
+} // namespace

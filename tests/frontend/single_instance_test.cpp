@@ -1,0 +1,93 @@
+// One running copy: a newer copy makes an older one with ONEINSTANCE on quit.
+// The copies talk over a local socket in the test's own folder (TMPDIR), so
+// no emulator the user runs is disturbed.
+#include <gtest/gtest.h>
+
+#include <QLocalSocket>
+
+#include "frontend/single_instance.h"
+#include "frontend/window_caption.h"
+#include "main_window_child.h"
+
+namespace {
+
+using kvtest::ProgramChild;
+using kvtest::TempDir;
+
+// TMPDIR, where the copies make their socket, for one scope.
+struct SocketFolder {
+  std::string old;
+  bool had;
+  explicit SocketFolder(const std::string &dir) : had(std::getenv("TMPDIR") != nullptr) {
+    if (had)
+      old = std::getenv("TMPDIR");
+    setenv("TMPDIR", dir.c_str(), 1);
+  }
+  ~SocketFolder() {
+    if (had)
+      setenv("TMPDIR", old.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+  }
+};
+
+// Waits until a copy listens on the name, without sending the message.
+bool Listening() {
+  for (int i = 0; i < 3000; ++i) {
+    QLocalSocket probe;
+    probe.connectToServer(QString::fromStdString(InstanceSocketName("Kestrivane v1.23")));
+    if (probe.waitForConnected(50)) {
+      probe.disconnectFromServer();
+      return true;
+    }
+    usleep(10000);
+  }
+  return false;
+}
+
+TEST(SingleInstance, SocketNameIsPerUserAndCaption) {
+  const std::string a = InstanceSocketName("Kestrivane v1.23");
+  EXPECT_EQ(a, InstanceSocketName("Kestrivane v1.23"));
+  EXPECT_NE(a, InstanceSocketName("Kestrivane v1.24"));
+  EXPECT_NE(a.find(std::to_string(getuid())), std::string::npos);
+  EXPECT_EQ(a.find(' '), std::string::npos);
+}
+
+TEST(SingleInstance, TheMessageRaisesTheQuitRequestOnlyWithTheSettingOn) {
+  OneInstanceQuit = 0;
+  OneInstance = 0;
+  OneInstanceMessage();
+  EXPECT_EQ(OneInstanceQuit.load(), 0);
+  OneInstance = 1;
+  OneInstanceMessage();
+  EXPECT_EQ(OneInstanceQuit.load(), 1);
+  OneInstanceQuit = 0;
+  OneInstance = 0;
+}
+
+TEST(SingleInstance, NewerCopyMakesTheOlderOneQuitWhenItsSettingIsOn) {
+  for (const char *setting : {"1", "0"}) {
+    SCOPED_TRACE(setting);
+    TempDir first, second, sockets;
+    const auto a = kvtest::StageWithSettings(first, {{"GUI", "ONEINSTANCE", setting}});
+    const auto b = kvtest::StageWithSettings(second, {{"GUI", "ONEINSTANCE", "1"}});
+    const std::string env = "TMPDIR=" + sockets.path().string();
+    SocketFolder folder(sockets.path().string());
+    ProgramChild older, newer;
+    older.Start(a, {}, {"QT_QPA_PLATFORM=offscreen", env});
+    ASSERT_TRUE(Listening());
+    newer.Start(b, {}, {"QT_QPA_PLATFORM=offscreen", env});
+    if (setting[0] == '1') {
+      EXPECT_EQ(older.Wait(60), 0) << kvtest::ReadFileText(a / "stderr.txt");
+      EXPECT_TRUE(newer.Running());
+    } else {
+      // The newer copy is up (it has taken the name over) and both run on.
+      ASSERT_TRUE(newer.Running());
+      usleep(1500000);
+      EXPECT_TRUE(older.Running());
+      EXPECT_TRUE(newer.Running());
+    }
+  }
+}
+
+} // namespace
