@@ -168,8 +168,6 @@ void EmulatorInit() {
   RebuildFrameTables();
   ResetAY();
   MouseCaptured = 1;
-  if (MachineFamily == FamilyKay1024)
-    Z84 = 1;
   if (MaxSpeed) {
     CovoxOn = 0;
     SounDriveArmed = 0;

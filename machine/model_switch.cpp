@@ -86,8 +86,8 @@ void ApplyModel(bool menusOnly) {
   // Sample index, AY steps and line times follow the new length at once.
   RebuildFrameTables();
 
-  if (MachineFamily == FamilyKay1024)
-    Z84 = 1; // for the rest of the run
+  // ED 71 follows Z84 or the KAY1024 afresh at every switch, so one model's
+  // choice never carries into the next.
   ApplyModelOpcodeSlots();
 
   Port7FFD = 0;

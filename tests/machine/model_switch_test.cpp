@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cpu/opcode_tables.h"
+#include "cpu/timed_op_names.h"
 #include "machine/frame_loop.h"
 #include "machine/ide_disk.h"
 #include "machine/machine.h"
@@ -127,17 +129,22 @@ TEST(ModelSwitch, AppliesFrameLengthPagingAndMaps) {
   }
 }
 
-TEST(ModelSwitch, Z84StaysOnceAKay1024HasRun) {
+TEST(ModelSwitch, OutCZeroFollowsEachModelAfresh) {
   SwitchFolder f;
   MachineFamily = FamilyPentagon;
   ApplyModel(false);
-  EXPECT_EQ(Z84, 0);
+  EXPECT_EQ(Z80OpED[0x71], Z80OpOutIndC0Timed);
   MachineFamily = FamilyKay1024;
   ApplyModel(false);
-  EXPECT_EQ(Z84, 1);
+  EXPECT_EQ(Z80OpED[0x71], Z80OpOutIndCFF);
   MachineFamily = FamilyPentagon;
   ApplyModel(false);
-  EXPECT_EQ(Z84, 1);
+  EXPECT_EQ(Z84, 0);
+  EXPECT_EQ(Z80OpED[0x71], Z80OpOutIndC0Timed) << "the KAY1024's choice must not carry over";
+  Z84 = 1;
+  ApplyModel(false);
+  EXPECT_EQ(Z80OpED[0x71], Z80OpOutIndCFF);
+  Z84 = 0;
 }
 
 // A switch whose ROM is missing is refused and the running machine goes on;
@@ -233,7 +240,7 @@ TEST(ModelSwitch, Kay1024OpensItsHardDiskAtTheSwitch) {
   ASSERT_NE(HddFile.Handle, nullptr);
   EXPECT_EQ(HddRecordCount, 3u);
   EXPECT_EQ(std::vector<uint8_t>(HddIdentify, HddIdentify + 512), id);
-  EXPECT_EQ(Z84, 1);
+  EXPECT_EQ(Z80OpED[0x71], Z80OpOutIndCFF);
   ExpectFrameTables(71680, 12646);
   EXPECT_EQ(RomDiskLoaded, 0);
 }

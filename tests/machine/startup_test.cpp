@@ -10,6 +10,8 @@
 
 #include "frontend/file_selector.h"
 #include "frontend/keyboard_bindings.h"
+#include "cpu/opcode_tables.h"
+#include "cpu/timed_op_names.h"
 #include "machine/frame_loop.h"
 #include "machine/machine.h"
 #include "machine/model_switch.h"
@@ -190,7 +192,7 @@ TEST(Startup, Kay1024OpensItsHardDisk) {
   ASSERT_NE(HddFile.Handle, nullptr);
   EXPECT_EQ(HddRecordCount, 5u);
   EXPECT_EQ(std::vector<uint8_t>(HddIdentify, HddIdentify + 512), id);
-  EXPECT_EQ(Z84, 1);
+  EXPECT_EQ(Z80OpED[0x71], Z80OpOutIndCFF);
   ExpectFrameTables(71680, 12646);
   EXPECT_EQ(MemoryBanks[12 * BankSize], kvtest::PageStamp(2, 3));
   EXPECT_TRUE(machine.gui.lastCheck["KAY1024Menu"]);
