@@ -66,8 +66,10 @@ void TForm5::keyPressEvent(QKeyEvent *event) {
 }
 
 TForm5 &AboutWindow() {
-  if (!Form5)
+  if (!Form5) {
     Form5 = new TForm5(Form1);
+    QObject::connect(Form5, &QObject::destroyed, [] { Form5 = nullptr; });
+  }
   return *Form5;
 }
 

@@ -150,6 +150,12 @@ void HoldPointer() {
 class MainWindowInput : public QObject {
 public:
   using QObject::QObject;
+  // Goes with the window.
+  ~MainWindowInput() override {
+    InputWindow = nullptr;
+    LockTimer = nullptr;
+    MouseLocked = false;
+  }
 
 protected:
   bool eventFilter(QObject *obj, QEvent *event) override {
@@ -183,8 +189,9 @@ protected:
       return false;
     case QEvent::Move:
     case QEvent::Resize:
+      // Queued: during the event the window's position may not be final yet.
       if (obj == InputWindow)
-        FormChangeBounds();
+        QMetaObject::invokeMethod(InputWindow, FormChangeBounds, Qt::QueuedConnection);
       return false;
     case QEvent::WindowActivate:
       if (obj == InputWindow)

@@ -423,6 +423,10 @@ void BuildMainMenu(TForm1 *window) {
   for (const MenuAlias &a : kMenuAliases)
     items[a.Alias] = items[a.Name];
   FileMenuWidget = menus["FileMenu"];
+  QObject::connect(FileMenuWidget, &QObject::destroyed, [] {
+    FileMenuWidget = nullptr;
+    RecentMenuActions.clear();
+  });
 
   // Hidden, with no command: Alt+Space does not reach the window system's menu.
   auto *inv = new QAction("invMenu", window);

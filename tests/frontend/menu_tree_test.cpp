@@ -1,0 +1,340 @@
+// The menu commands through their menu items: each click writes exactly its
+// own keys to "kstv.ini" with the right values and moves its check marks;
+// the size and toolbar switches give the window the sizes of the frame size
+// rule; model items only leave a request; the window openers place their
+// windows next to the main window.
+#include "menu_tree_fixture.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "frontend/about_window.h"
+#include "frontend/emulation_thread.h"
+#include "frontend/gamepad_window.h"
+#include "frontend/gamepads.h"
+#include "frontend/renderers.h"
+#include "machine/frame_end.h"
+#include "machine/port_bus.h"
+#include "machine/sound_frame.h"
+#include "sound/ay_chip.h"
+
+namespace {
+
+using kvtest::IniChanges;
+using kvtest::IniSnapshot;
+using kvtest::MainWindowFixture;
+
+using Values = std::map<std::string, std::string>;
+
+// A click and the keys it must leave; every other key stays as it was.
+struct ClickRow {
+  const char *Item;
+  Values Expect;
+};
+
+// The on/off settings: item, the key it writes, the variable behind it.
+struct ToggleRow {
+  const char *Item;
+  const char *Key;
+  uint8_t *Variable;
+};
+
+class MenuTree : public MainWindowFixture {
+protected:
+  // Clicks the item; returns the keys that changed.
+  Values Click(const char *item) {
+    const Values before = IniSnapshot(IniPath());
+    QAction *a = Item(item);
+    if (a)
+      a->trigger();
+    return IniChanges(before, IniSnapshot(IniPath()));
+  }
+
+  void ExpectOnly(const char *item, const Values &changed, const Values &expect) {
+    const Values after = IniSnapshot(IniPath());
+    for (const auto &[k, v] : changed)
+      EXPECT_TRUE(expect.count(k)) << item << " also changed " << k << " to " << v;
+    for (const auto &[k, v] : expect)
+      EXPECT_EQ(after.count(k) ? after.at(k) : "<absent>", v) << item << " " << k;
+  }
+};
+
+TEST_F(MenuTree, EachOnOffSettingFlipsWritesOnlyItsKeyAndItsCheckMark) {
+  const ToggleRow rows[] = {
+      {"BW512Menu", "ZXDEVICES/EFF7_512BW", &Eff7Mono512},
+      {"CovoxMenu", "SOUND/COVOX", &CovoxOn},
+      {"SoundDriveMenu", "SOUND/S_DRIVE", &SounDriveOn},
+      {"TSMenu", "SOUND/TURBO_SOUND", &TurboSound},
+      {"ABootMenu", "TRDOS/AUTOBOOT", &TrdosAutoBoot},
+      {"TRDOSTrapsMenu", "TRDOS/TRDOSTRAP", &TrdosTrap},
+      {"oneinstanceMenu", "GUI/ONEINSTANCE", &OneInstance},
+      {"KJMenu", "JOYSTICK/KEMPSTON", &KempstonJoy},
+      {"S1JMenu", "JOYSTICK/SINCLAIR1JOY", &Sinclair1Joy},
+      {"S2JMenu", "JOYSTICK/SINCLAIR2JOY", &Sinclair2Joy},
+      {"KMouseMenu", "MOUSE/KMOUSE", &KMouseOn},
+      {"SwapMButtonsMenu", "MOUSE/M_SWAP", &MouseSwap},
+      {"FlickMenu", "VIDEO/FLICKDETECT", &FlickDetect},
+  };
+  for (const ToggleRow &r : rows) {
+    const uint8_t start = *r.Variable;
+    EXPECT_EQ(Item(r.Item)->isChecked(), start != 0) << r.Item << " after the settings were loaded";
+    for (int click = 1; click <= 2; ++click) {
+      const Values changed = Click(r.Item);
+      const uint8_t want = click == 1 ? !start : start;
+      EXPECT_EQ(*r.Variable, want) << r.Item << " click " << click;
+      EXPECT_EQ(changed.size(), 1u) << r.Item << " click " << click;
+      ExpectOnly(r.Item, changed, {{r.Key, want ? "1" : "0"}});
+      EXPECT_EQ(Item(r.Item)->isChecked(), want != 0) << r.Item;
+    }
+  }
+}
+
+TEST_F(MenuTree, SoundDriveAlsoArmsTheChannels) {
+  SounDriveOn = 0;
+  SounDriveArmed = SounDriveUsed = 0;
+  Click("SoundDriveMenu");
+  EXPECT_EQ(SounDriveArmed, 1);
+  EXPECT_EQ(SounDriveUsed, 1);
+  Click("SoundDriveMenu");
+  EXPECT_EQ(SounDriveArmed, 0);
+  EXPECT_EQ(SounDriveUsed, 0);
+}
+
+TEST_F(MenuTree, RadioAndChoiceItemsWriteTheirKeysAndCheckOneOfTheirGroup) {
+  const ClickRow rows[] = {
+      {"S1_4Menu", {{"JOYSTICK/SINCLAIR1", "3"}}},
+      {"S1_3Menu", {{"JOYSTICK/SINCLAIR1", "2"}}},
+      {"S1_1Menu", {{"JOYSTICK/SINCLAIR1", "0"}}},
+      {"S2_3Menu", {{"JOYSTICK/SINCLAIR2", "2"}}},
+      {"S2_2Menu", {{"JOYSTICK/SINCLAIR2", "1"}}},
+      {"Scanlines50Menu", {{"VIDEO/SCANLINES", "1"}, {"VIDEO/SCANLINES_BRIGHTNESS", "4"}}},
+      {"Scanlines25Menu", {{"VIDEO/SCANLINES", "1"}, {"VIDEO/SCANLINES_BRIGHTNESS", "2"}}},
+      {"Scanlines00Menu", {{"VIDEO/SCANLINES", "0"}}},
+      {"Scanlines100Menu", {{"VIDEO/SCANLINES", "1"}, {"VIDEO/SCANLINES_BRIGHTNESS", "8"}}},
+      {"ym_select", {{"SOUND/MUSCHIP", "YM"}}},
+      {"ay_select", {{"SOUND/MUSCHIP", "AY"}}},
+      {"bac_select", {{"SOUND/STEREO", "BAC"}}},
+      {"abc_select", {{"SOUND/STEREO", "ABC"}}},
+      {"f88200", {{"SOUND/WINSOUNDRATE", "88200"}}},
+      {"f113700", {{"SOUND/WINSOUNDRATE", "113700"}}},
+      {"f44100", {{"SOUND/WINSOUNDRATE", "44100"}}},
+  };
+  const char *const groups[][5] = {
+      {"S1_1Menu", "S1_2Menu", "S1_3Menu", "S1_4Menu", nullptr},
+      {"S2_1Menu", "S2_2Menu", "S2_3Menu", "S2_4Menu", nullptr},
+      {"Scanlines00Menu", "Scanlines25Menu", "Scanlines50Menu", "Scanlines75Menu", "Scanlines100Menu"},
+      {"ay_select", "ym_select", nullptr, nullptr, nullptr},
+      {"abc_select", "acb_select", "bac_select", nullptr, nullptr},
+      {"f44100", "f88200", "f113700", nullptr, nullptr},
+  };
+  for (const ClickRow &r : rows) {
+    const Values changed = Click(r.Item);
+    ExpectOnly(r.Item, changed, r.Expect);
+    for (const auto &group : groups) {
+      bool inGroup = false;
+      for (const char *g : group)
+        inGroup = inGroup || (g && std::string(g) == r.Item);
+      if (!inGroup)
+        continue;
+      for (const char *g : group) {
+        if (!g)
+          continue;
+        EXPECT_EQ(Item(g)->isChecked(), std::string(g) == r.Item) << r.Item << " leaves " << g;
+      }
+    }
+  }
+}
+
+TEST_F(MenuTree, GamepadMappingsPointTheJoystickAtTheHostPad) {
+  Click("S1_4Menu");
+  EXPECT_EQ(Sinclair1Mapping, 3);
+  EXPECT_EQ(Joysticks[0].PadIndex, 1);
+  Click("S2_3Menu");
+  EXPECT_EQ(Sinclair2Mapping, 2);
+  EXPECT_EQ(Joysticks[1].PadIndex, 0);
+}
+
+TEST_F(MenuTree, ChipAndLayoutSetTheModeOfBothChips) {
+  AYSetMode(AYChips[0], 16); // AY, ABC, 88200 Hz
+  AYSetMode(AYChips[1], 16);
+  Click("ym_select");
+  EXPECT_EQ(AYChips[0].Mode, 17);
+  EXPECT_EQ(AYChips[1].Mode, 17);
+  Click("bac_select");
+  EXPECT_EQ(AYChips[0].Mode, 19);
+  EXPECT_TRUE(Item("bac_select")->isChecked());
+  EXPECT_TRUE(Item("ym_select")->isChecked());
+  EXPECT_FALSE(Item("ay_select")->isChecked());
+}
+
+TEST_F(MenuTree, SizeToolbarAndOpenGLSwitchesFollowTheFrameSizeRule) {
+  struct SizeRow {
+    const char *Item;
+    int Scale;
+  };
+  const SizeRow sizes[] = {{"video1x", 1}, {"video2x", 2}, {"video3x", 3}};
+  const int widths[4] = {0, 368, 736, 1104};
+  const int heights[4] = {0, 320, 618, 918};
+  for (bool full : {false, true}) {
+    FullBorder = full;
+    for (const SizeRow &s : sizes) {
+      const Values changed = Click(s.Item);
+      ExpectOnly(s.Item, changed, {{"VIDEO/SIZE", std::to_string(s.Scale)}});
+      const int w = widths[s.Scale] * (full ? 384 : 368) / 368;
+      EXPECT_EQ(window_->width(), w) << s.Item;
+      EXPECT_EQ(window_->height(), window_->ToolbarHeight() + heights[s.Scale]) << s.Item;
+      EXPECT_EQ(window_->ScreenBitmap.width(), w) << s.Item;
+      EXPECT_EQ(window_->ScreenBitmap.height(), 300 * s.Scale) << s.Item;
+      for (const SizeRow &o : sizes)
+        EXPECT_EQ(Item(o.Item)->isChecked(), o.Scale == s.Scale);
+    }
+  }
+
+  // At 3x: hiding the toolbar makes the window exactly its height lower and
+  // keeps the bitmap.
+  ShowToolbar = 1;
+  window_->ToolBar1->setVisible(true);
+  window_->ApplyVideoSize();
+  const int toolbar = window_->ToolbarHeight();
+  ASSERT_GT(toolbar, 0);
+  const int high = window_->height();
+  Values changed = Click("ShowToolbarMenu");
+  ExpectOnly("ShowToolbarMenu", changed, {{"GUI/TOOLBAR", "0"}});
+  EXPECT_EQ(window_->height(), high - toolbar);
+  EXPECT_EQ(window_->width(), 1152);
+  EXPECT_EQ(window_->ScreenBitmap.size(), QSize(1152, 900));
+  EXPECT_FALSE(Item("ShowToolbarMenu")->isChecked());
+  changed = Click("ShowToolbarMenu");
+  ExpectOnly("ShowToolbarMenu", changed, {{"GUI/TOOLBAR", "1"}});
+  EXPECT_EQ(window_->height(), high);
+
+  // The OpenGL switch keeps the window at the rule's size both ways.
+  FullBorder = 0;
+  Click("video1x");
+  UseOpenGL = 0;
+  changed = Click("OpenGLMenu");
+  ExpectOnly("OpenGLMenu", changed, {{"VIDEO/OPENGL", "1"}});
+  EXPECT_EQ(UseOpenGL, 1);
+  EXPECT_TRUE(Item("OpenGLMenu")->isChecked());
+  EXPECT_EQ(window_->size(), QSize(368, toolbar + 320));
+  changed = Click("OpenGLMenu");
+  ExpectOnly("OpenGLMenu", changed, {{"VIDEO/OPENGL", "0"}});
+  EXPECT_EQ(UseOpenGL, 0);
+  EXPECT_EQ(window_->size(), QSize(368, toolbar + 320));
+  EXPECT_EQ(window_->ScreenBitmap.size(), QSize(368, 300));
+  EXPECT_EQ(RowStart[0], reinterpret_cast<uint32_t *>(window_->ScreenBitmap.bits()));
+  EXPECT_EQ(RowStart[299], reinterpret_cast<uint32_t *>(window_->ScreenBitmap.scanLine(299)));
+}
+
+TEST_F(MenuTree, ModelItemsOnlyLeaveARequestAndTheLastChoiceWins) {
+  ModelRequest = 0xFF;
+  SinclairRequest = 0xFF;
+  const bool checked48 = Item("Menu48K")->isChecked();
+  EXPECT_TRUE(Click("Menu48K").empty());
+  EXPECT_EQ(ModelRequest.load(), 0);
+  EXPECT_EQ(SinclairRequest.load(), 3);
+  EXPECT_EQ(Item("Menu48K")->isChecked(), checked48);
+  EXPECT_FALSE(Item("Plus3Menu")->isChecked());
+  Click("Plus3Menu");
+  EXPECT_FALSE(Item("Plus3Menu")->isChecked()) << "the switch itself moves the check mark";
+  EXPECT_EQ(SinclairRequest.load(), 2);
+  Click("ScorpionMenu");
+  EXPECT_EQ(ModelRequest.load(), 4);
+  EXPECT_TRUE(Click("Menu16K").empty());
+  EXPECT_EQ(ModelRequest.load(), 0);
+  EXPECT_EQ(SinclairRequest.load(), 4);
+}
+
+TEST_F(MenuTree, ItemsOfWindowsNotBuiltAreDisabledAndTheLogItemsHidden) {
+  for (const char *name : {"DebugMenu", "MenuItem1", "BorderCreatorMenuItem", "CheatMenu"})
+    EXPECT_FALSE(Item(name)->isEnabled()) << name;
+  for (const char *name : {"PLogStart", "PLogStop", "MLogStart", "MLogStop", "S1_2Menu", "S2_2Menu", "invMenu"})
+    EXPECT_FALSE(Item(name)->isVisible()) << name;
+  EXPECT_EQ(Item("invMenu")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Space));
+  EXPECT_EQ(Item("FileDriveCMenu")->text(), "TRDOS Drive C:");
+  EXPECT_EQ(Item("BW512Menu")->text(), "512 b/w ");
+}
+
+TEST_F(MenuTree, ToolbarHasFiveButtonsWithTheirHints) {
+  const std::pair<const char *, const char *> hints[] = {
+      {"TRDOSToolButton", "Open Snapshot/TRDOS disk image/ZX Screen"},
+      {"ResetToolButton", "Reset"},
+      {"PauseToolButton", "Pause - Continue"},
+      {"AsmToolButton", "Compile ASM via sjasmplus and load sna/bin"},
+      {"BorderToolButton", "Border Creator"},
+  };
+  int named = 0;
+  for (QToolButton *b : window_->ToolBar1->findChildren<QToolButton *>())
+    named += b->objectName().endsWith("ToolButton");
+  EXPECT_EQ(named, 5);
+  for (const auto &[name, hint] : hints) {
+    auto *b = window_->findChild<QToolButton *>(name);
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_EQ(b->toolTip().toStdString(), hint);
+    EXPECT_EQ(b->isEnabled(), std::string(name) != "AsmToolButton" && std::string(name) != "BorderToolButton");
+  }
+  ResetRequest = 0;
+  window_->findChild<QToolButton *>("ResetToolButton")->click();
+  EXPECT_NE(ResetRequest.load(), 0);
+}
+
+TEST_F(MenuTree, PauseButtonTwiceLeavesTheMachineRunningAndShowsImage28) {
+  auto *pause = window_->findChild<QToolButton *>("PauseToolButton");
+  pause->click();
+  EXPECT_TRUE(EmulationPaused());
+  EXPECT_EQ(PauseButtonImage, 29);
+  pause->click();
+  EXPECT_FALSE(EmulationPaused());
+  EXPECT_EQ(PauseButtonImage, 28);
+}
+
+TEST_F(MenuTree, ToolWindowsOpenBesideTheMainWindowAndFollowIt) {
+  window_->move(100, 60);
+  Item("AboutMenu")->trigger();
+  ASSERT_NE(Form5, nullptr);
+  EXPECT_TRUE(Form5->isVisible());
+  EXPECT_EQ(Form5->pos(), window_->pos() + QPoint(200, 200));
+  EXPECT_EQ(Form5->windowTitle(), "About Kestrivane");
+  Form5->Button1->click();
+  EXPECT_FALSE(Form5->isVisible());
+
+  Item("AGBMenu")->trigger();
+  ASSERT_NE(Form3, nullptr);
+  EXPECT_EQ(Form3->pos(), window_->pos() + QPoint(8, 50));
+  Form3->hide();
+  QApplication::processEvents(); // the platform's own notices of those moves
+
+  // Hidden windows follow too, so they open next to the main window.
+  window_->move(300, 120);
+  QApplication::processEvents();
+  EXPECT_EQ(Form5->pos(), window_->pos() + QPoint(200, 200));
+  EXPECT_EQ(Form3->pos(), window_->pos() + QPoint(8, 50));
+  Item("AboutMenu")->trigger();
+  EXPECT_EQ(Form5->pos(), window_->pos() + QPoint(200, 200));
+}
+
+TEST_F(MenuTree, AKeyInTheAboutWindowEndsTheProgramButABareModifierDoesNot) {
+  static int exits = -1;
+  exits = -1;
+  ProgramExit = [](int code) { exits = code; };
+  Item("AboutMenu")->trigger();
+  for (int key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta, Qt::Key_Super_L}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(Form5, &press);
+    EXPECT_EQ(exits, -1) << key;
+  }
+  for (int key : {Qt::Key_Escape, Qt::Key_Space, Qt::Key_Return, Qt::Key_A}) {
+    exits = -1;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(Form5, &press);
+    EXPECT_EQ(exits, 0) << key;
+  }
+  exits = -1;
+  Item("ExitMenu")->trigger();
+  EXPECT_EQ(exits, 0);
+  ProgramExit = EndProgram;
+}
+
+} // namespace
