@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include <SDL.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
@@ -93,6 +95,7 @@ protected:
   }
 
   void TearDown() override {
+    SDL_CloseAudio(); // a rate switch opens the device
     delete window_;
     Form1 = nullptr;
     Gui = nullptr;
