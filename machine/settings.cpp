@@ -1,5 +1,8 @@
 #include "machine/settings.h"
 
+#include <string>
+#include <utility>
+
 #include "cpu/byte_text.h"
 #include "debugger/port_log.h"
 #include "frontend/gamepads.h"
@@ -62,17 +65,21 @@ void ReadDebug() {
   const size_t n = MaskedPortCount > 0 ? static_cast<size_t>(MaskedPortCount) : 0;
   if (MaskedPortCount < 0)
     MaskedPortCount = 0;
-  MaskedPorts.Text.assign(n, std::string());
-  MaskedPorts.Mask.assign(n, 0);
-  MaskedPorts.Value.assign(n, 0);
-  MaskedPorts.ReadCount.assign(n, 0);
-  MaskedPorts.WriteCount.assign(n, 0);
+  MaskedPorts = MaskedPortTable{};
+  // The tables grow one checked pattern at a time: a huge count ends at its
+  // first missing key instead of reserving room for every pattern it names.
   for (size_t i = 0; i < n; ++i) {
     const std::string number = std::to_string(i + 1);
-    MaskedPorts.Text[i] = Cut(Ini().ReadString("DEBUG", "MASKEDPORT." + number, ""), 255);
-    if (!IsBin16Pattern(MaskedPorts.Text[i]))
+    std::string text = Cut(Ini().ReadString("DEBUG", "MASKEDPORT." + number, ""), 255);
+    if (!IsBin16Pattern(text))
       FatalError("Incorrect bin16 value of masked port " + number + " to log");
-    ParseBin16Pattern(MaskedPorts.Text[i], MaskedPorts.Mask[i], MaskedPorts.Value[i]);
+    uint16_t mask = 0, value = 0;
+    ParseBin16Pattern(text, mask, value);
+    MaskedPorts.Text.push_back(std::move(text));
+    MaskedPorts.Mask.push_back(mask);
+    MaskedPorts.Value.push_back(value);
+    MaskedPorts.ReadCount.push_back(0);
+    MaskedPorts.WriteCount.push_back(0);
   }
 }
 
@@ -148,19 +155,12 @@ void ReadSound() {
   GSEnabled = Ini().ReadBool("SOUND", "GS", true) ? 1 : 0;
   GSResetOnReset = Ini().ReadBool("SOUND", "GSRESET", true) ? 1 : 0;
 
-  struct GsSize {
-    const char *text;
-    int32_t kb;
-    GSPortHandler handler;
-  };
-  static const GsSize kGsSizes[] = {
-      {"512", 512, GSOutPage512}, {"2048", 2048, GSOutPage2048}, {"128", 128, GSOutPage128}, {"1024", 1024, GSOutPage1024}};
+  // The card's RAM in KB; any other text keeps the size set before.
   const std::string gsMem = Ini().ReadString("SOUND", "GSMEM", "512");
-  for (const GsSize &g : kGsSizes)
-    if (gsMem == g.text) {
-      GSMemSize = g.kb;
-      for (int port = 0; port < 256; port += 16)
-        GSOutTable[port] = g.handler;
+  for (int32_t kb : {512, 2048, 128, 1024})
+    if (gsMem == std::to_string(kb)) {
+      GSMemSize = kb;
+      GSInstallPageHandler(kb);
       break;
     }
 

@@ -367,6 +367,8 @@ TEST(LoadSettingsDeath, BadSettingsEndTheStart) {
   };
   const Case cases[] = {
       {"[DEBUG]\nMASKEDPORTSCOUNT=2\nMASKEDPORT.1=0101\n", "Incorrect bin16 value of masked port 2 to log"},
+      // A count far past the keys present stops at the first missing one.
+      {"[DEBUG]\nMASKEDPORTSCOUNT=2000000000\nMASKEDPORT.1=0101\n", "Incorrect bin16 value of masked port 2 to log"},
       {"[DEBUG]\nMASKEDPORTSCOUNT=1\nMASKEDPORT.1=01010101010101010\n", "Incorrect bin16 value of masked port 1 to log"},
       {"[DEBUG]\nMASKEDPORTSCOUNT=1\nMASKEDPORT.1=012\n", "Incorrect bin16 value of masked port 1 to log"},
       {"[ZXMODEL]\nMODEL=\n", "Unknown model \"\""},
