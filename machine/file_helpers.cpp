@@ -1,5 +1,9 @@
 #include "machine/file_helpers.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -99,4 +103,64 @@ uint32_t SnapRead(RecordFile &f, void *buf, uint32_t count) {
 
 bool SeekByte(RecordFile &f, int64_t offset) {
   return f.Handle && offset >= 0 && std::fseek(f.Handle, static_cast<long>(offset), SEEK_SET) == 0;
+}
+
+bool WriteAllBytes(int fd, const void *data, size_t size) {
+  const uint8_t *p = static_cast<const uint8_t *>(data);
+  while (size > 0) {
+    ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+namespace {
+
+// A fresh name beside the target, created exclusively and never through a link.
+int CreateBeside(const std::string &target, std::string &tmp) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    tmp = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0 || errno != EEXIST)
+      return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+} // namespace
+
+bool ReplaceFileWith(const std::string &target, const void *data, size_t size) {
+  std::string tmp;
+  int fd = CreateBeside(target, tmp);
+  if (fd < 0)
+    return false;
+  struct stat old {};
+  bool ok = true;
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+  ok = ok && WriteAllBytes(fd, data, size);
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    errno = err;
+  }
+  return ok;
 }

@@ -4,6 +4,7 @@
 // Emulation thread, or the GUI thread while the emulation is paused.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -43,3 +44,11 @@ void CreateForWrite(RecordFile &f, int32_t recsize);
 uint32_t SnapRead(RecordFile &f, void *buf, uint32_t count);
 // Positions the file at a byte offset; the record size stays.
 bool SeekByte(RecordFile &f, int64_t offset);
+
+// Every byte to the descriptor, resuming after signals; false with errno set.
+bool WriteAllBytes(int fd, const void *data, size_t size);
+// Writes the bytes to a fresh file beside target and renames it over target,
+// so a failed write leaves the old file whole. The new file keeps the old
+// one's permissions; a new name gets 0666 less the umask. False with errno
+// set on failure, and then nothing is left behind.
+bool ReplaceFileWith(const std::string &target, const void *data, size_t size);

@@ -1,14 +1,12 @@
 #include "machine/ini_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include "machine/file_helpers.h"
 
 namespace {
 
@@ -314,33 +312,6 @@ bool IniFile::Save() const {
     if (i + 1 < lines_.size() || finalEol_)
       text += eol_;
   }
-  // A temporary file beside the target, renamed over it: a failed write
-  // leaves the old file whole.
-  std::string tmp = path_ + ".XXXXXX";
-  int fd = mkstemp(tmp.data());
-  if (fd < 0)
-    return false;
-  struct stat st;
-  fchmod(fd, stat(path_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-  const char *p = text.data();
-  size_t left = text.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (close(fd) != 0)
-    ok = false;
-  if (ok && rename(tmp.c_str(), path_.c_str()) != 0)
-    ok = false;
-  if (!ok)
-    unlink(tmp.c_str());
-  return ok;
+  // A failed write leaves the old file whole.
+  return ReplaceFileWith(path_, text.data(), text.size());
 }

@@ -2,9 +2,7 @@
 // into a fresh type-22 disk, and the raw save of a drive.
 #include "media/beta_disk.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +14,7 @@
 
 #include "frontend/window_caption.h"
 #include "machine/fatal_error.h"
+#include "machine/file_helpers.h"
 #include "machine/gui_bridge.h"
 
 std::unique_ptr<uint8_t[]> DriveImage[4];
@@ -330,38 +329,8 @@ bool SaveDriveImage(uint8_t drive, ConfirmReplaceFn confirm) {
   if (exists && !DriveOwnsFile[drive] && !(confirm && confirm(target)))
     return false;
 
-  std::string tmp = target + ".XXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) {
+  if (!ReplaceFileWith(target, DriveImage[drive].get(), TrdSaveSize(drive))) {
     DiskMessage("Can't save " + target + ": " + std::strerror(errno));
-    return false;
-  }
-  mode_t mode = exists ? (st.st_mode & 07777) : 0644;
-  ::fchmod(fd, mode);
-  const uint8_t *p = DriveImage[drive].get();
-  size_t left = TrdSaveSize(drive);
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  int saved = errno;
-  if (::close(fd) != 0)
-    ok = false;
-  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
-    saved = errno;
-    ok = false;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    DiskMessage("Can't save " + target + ": " + std::strerror(saved));
     return false;
   }
   DriveModified[drive] = 0;

@@ -1,8 +1,5 @@
 #include "media/snapshot_io.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -71,56 +68,9 @@ void ReplayPortOut(uint16_t port, uint8_t value) {
   MainCpu.BC = bc;
 }
 
-namespace {
-
-bool WriteAll(int fd, const uint8_t *p, size_t left) {
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// A fresh name beside the target, created exclusively with the usual
-// permissions (0666 less the umask).
-int CreateTemporary(const std::string &target, std::string &tmp) {
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    tmp = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd >= 0 || errno != EEXIST)
-      return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-} // namespace
-
 bool WriteSnapshotFile(const std::string &name, const std::vector<uint8_t> &image) {
-  std::string tmp;
-  int fd = CreateTemporary(name, tmp);
-  if (fd < 0) {
-    SnapshotMessage("Can't save " + name + ": " + std::strerror(errno));
-    return false;
-  }
-  bool ok = WriteAll(fd, image.data(), image.size());
-  int err = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && ::rename(tmp.c_str(), name.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    SnapshotMessage("Can't save " + name + ": " + std::strerror(err));
-  }
-  return ok;
+  if (ReplaceFileWith(name, image.data(), image.size()))
+    return true;
+  SnapshotMessage("Can't save " + name + ": " + std::strerror(errno));
+  return false;
 }

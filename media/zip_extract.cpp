@@ -13,6 +13,7 @@
 #include <ctime>
 #include <functional>
 
+#include "machine/file_helpers.h"
 #include "machine/gui_bridge.h"
 
 uint8_t ZipImageBuffer[ZipImageBufferSize];
@@ -256,18 +257,10 @@ bool ZipFolderMain(ZipExisting existing, const std::string &archiveName, const s
     return false;
   }
   bool ok = CopyCurrentMember(archive.file, m, ZipFileLimit, [&](const uint8_t *p, size_t n) {
-    while (n > 0) {
-      ssize_t w = ::write(fd, p, n);
-      if (w < 0 && errno == EINTR)
-        continue;
-      if (w <= 0) {
-        ZipMessage("Can't write " + out + ": " + std::strerror(errno));
-        return false;
-      }
-      p += w;
-      n -= static_cast<size_t>(w);
-    }
-    return true;
+    if (WriteAllBytes(fd, p, n))
+      return true;
+    ZipMessage("Can't write " + out + ": " + std::strerror(errno));
+    return false;
   });
   if (ok) {
     struct timespec times[2];

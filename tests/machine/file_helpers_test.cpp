@@ -2,6 +2,8 @@
 // snapshot reads from a file or the ZIP browser's memory copy.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -43,6 +45,47 @@ protected:
   RecordFile f;
   kvtest::TempDir dir;
 };
+
+// The one writer behind every save: the old file stays whole on failure, a
+// replaced file keeps its permissions, and no temporary file is left.
+TEST_F(FileHelpers, ReplaceFileWithSwapsInWholeFilesOnly) {
+  namespace fs = std::filesystem;
+  const Bytes data = Counting(70000);
+  const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write;
+  const fs::path kept = dir / "kept.trd";
+  kvtest::WriteFileText(kept, "old");
+  fs::permissions(kept, privateMode);
+  ASSERT_TRUE(ReplaceFileWith(kept.string(), data.data(), data.size()));
+  EXPECT_EQ(kvtest::ReadFileBytes(kept), data);
+  EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, privateMode);
+
+  const fs::path fresh = dir / "fresh.sna";
+  ASSERT_TRUE(ReplaceFileWith(fresh.string(), data.data(), 0));
+  EXPECT_EQ(fs::file_size(fresh), 0u);
+
+  struct Case {
+    const char *what;
+    fs::path target;
+    int err;
+  };
+  fs::create_directory(dir / "folder");
+  const Case refused[] = {
+      {"a missing folder", dir / "no" / "a.sna", ENOENT},
+      {"a folder in the way", dir / "folder", EISDIR},
+  };
+  for (const Case &c : refused) {
+    SCOPED_TRACE(c.what);
+    errno = 0;
+    EXPECT_FALSE(ReplaceFileWith(c.target.string(), data.data(), data.size()));
+    EXPECT_EQ(errno, c.err);
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "folder"));
+  EXPECT_TRUE(fs::is_empty(dir / "folder"));
+  size_t entries = 0;
+  for (const auto &e : fs::directory_iterator(dir.path()))
+    entries += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(entries, 2u); // kept.trd and fresh.sna, no temporary file
+}
 
 TEST_F(FileHelpers, SeekByteKeepsTheRecordSize) {
   const Bytes data = Counting(2000);

@@ -64,8 +64,9 @@ TEST_F(SnaTest, RoundTripsKeepRegistersPagingAndMemory) {
     EXPECT_EQ(porttest::MapText(), map);
     const int last = c.family == FamilyScorpion ? 20 : 7;
     for (int b = 0; b <= last; ++b) {
-      if (b < 8 || b >= 13)
+      if (b < 8 || b >= 13) {
         EXPECT_TRUE(BankBytes(b) == banks[b]) << "bank " << b;
+      }
     }
   }
 }
@@ -199,8 +200,12 @@ TEST_F(SnaTest, SaveReplacesTheFileWholeOrLeavesItAlone) {
   SetRegisters(4);
   const auto target = dir / "s.sna";
   kvtest::WriteFileText(target, "old");
+  namespace fs = std::filesystem;
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
   SaveSNA(target.string());
   EXPECT_EQ(kvtest::ReadFileBytes(target), SaveSNAImage());
+  // A private snapshot stays private.
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   size_t entries = 0;
   for (auto &e : std::filesystem::directory_iterator(dir.path()))
     entries += e.is_regular_file() ? 1 : 0;
