@@ -77,7 +77,7 @@ void OpenAudio(int32_t rate) {
 }
 
 void AudioCallback(void * /*userdata*/, uint8_t *stream, int len) {
-  AudioCallbackCount.fetch_add(1, std::memory_order_relaxed);
+  AudioCallbackCount.fetch_add(1, std::memory_order_release); // read with acquire by AudioFrameDue
   const uint8_t index = AudioRingIndex.load(std::memory_order_acquire);
   const uint8_t *slot = AudioRing[(index + 2) & 3];
   const size_t room = len > 0 ? static_cast<size_t>(len) : 0;
