@@ -158,6 +158,9 @@ TEST(CommandLine, TapesOpenAndStartThroughTheBootSnapshot) {
   MaxSpeed = 0;
   SkipFrames = 0;
   BootTapeName.clear();
+  // The next machine starts with no tape of either kind.
+  TapeFree();
+  TapClose();
 }
 
 TEST(CommandLine, SltStateIsKeptForSltAndClearedByOtherSnapshots) {
