@@ -45,14 +45,19 @@ protected:
     });
   }
 
-  void TearDown() override {
+  void TearDown() override { StopWorker(); }
+
+  // Tests whose worker uses their own locals stop it before they return.
+  void StopWorker() {
     stop = true;
     while (EmulationPaused())
       ResumeEmulation();
     if (worker.joinable()) {
       // The worker may still be queuing calls on its way out.
-      while (!Eventually([] { return !EmulationThreadRunning(); }))
+      Eventually([] {
         ServeSyncCalls();
+        return !EmulationThreadRunning();
+      });
       worker.join();
     }
     EmulationThreadEnded();
@@ -106,6 +111,7 @@ TEST_F(GateTest, PauseServesTheCallTheThreadWaitsIn) {
     ServeSyncCalls();
     return calls > held;
   }));
+  StopWorker();
 }
 
 TEST_F(GateTest, PauseEndsThePacingWaitWithAudioStopped) {
@@ -123,6 +129,7 @@ TEST_F(GateTest, PauseEndsThePacingWaitWithAudioStopped) {
   EXPECT_TRUE(EmulationParked());
   ResumeEmulation();
   EXPECT_FALSE(EmulationPauseRequested());
+  StopWorker();
 }
 
 TEST_F(GateTest, PauseInsideAServedCallDoesNotWaitForTheHeldThread) {
@@ -144,6 +151,7 @@ TEST_F(GateTest, PauseInsideAServedCallDoesNotWaitForTheHeldThread) {
   // The thread parks at its next safe point.
   EXPECT_TRUE(Eventually([] { return EmulationParked(); }));
   ResumeEmulation();
+  StopWorker();
 }
 
 TEST_F(GateTest, PauseReturnsAtOnceWithoutARunningThread) {
