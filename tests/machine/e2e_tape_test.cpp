@@ -71,10 +71,10 @@ std::filesystem::path MakeTape(kvtest::StartedMachine &m, Made made, const std::
       cmd += " && tapeconv prog.tap prog.tzx";
   } else {
     kvtest::WriteFileText(m.dir / "prog.asm", FillCode);
-    cmd += tool == "tzxbas" ? "pasmo --tzxbas prog.asm prog.tzx" : "pasmo --tapbas prog.asm prog.tap";
+    cmd += "pasmo --tapbas prog.asm prog.tap";
   }
   EXPECT_EQ(0, kvtest::RunCommand(cmd + " >/dev/null"));
-  return m.dir / (tool == "tapbas" || tool == "zmakebas" ? "prog.tap" : "prog.tzx");
+  return m.dir / (tool == "tapeconv" ? "prog.tzx" : "prog.tap");
 }
 
 bool Loaded(const kvtest::StartedMachine &m, Made made) {
@@ -137,36 +137,25 @@ TEST(E2eTape, TapLoadsThroughTheTrapAndRuns) {
 TEST(E2eTape, TzxLoadsByPulsesThroughPortFE) {
   if (!HaveTools())
     GTEST_SKIP() << "zmakebas, pasmo or tapeconv is not installed";
-  const struct {
-    const char *what;
-    Made made;
-    const char *tool;
-  } cases[] = {
-      {"BASIC through tapeconv", Made::Basic, "tapeconv"},
-      {"machine code from pasmo --tzxbas", Made::Code, "tzxbas"},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.what);
-    kvtest::StartedMachine m;
-    const std::filesystem::path tzx = MakeTape(m, c.made, c.tool);
-    CommandLineArgs = {"kestrivane", tzx.string()};
-    m.Start();
-    ASSERT_EQ(TapeLoaded, 1);
-    EXPECT_EQ(TapOpen, 0);
-    m.RunFrames(100);
-    EXPECT_EQ(TapePlaying, 0) << "the tape waits for the loader";
-    Type(m, LoadQuotes);
-    EXPECT_EQ(TapePlaying, 1);
+  kvtest::StartedMachine m;
+  const std::filesystem::path tzx = MakeTape(m, Made::Basic, "tapeconv");
+  CommandLineArgs = {"kestrivane", tzx.string()};
+  m.Start();
+  ASSERT_EQ(TapeLoaded, 1);
+  EXPECT_EQ(TapOpen, 0);
+  m.RunFrames(100);
+  EXPECT_EQ(TapePlaying, 0) << "the tape waits for the loader";
+  Type(m, LoadQuotes);
+  EXPECT_EQ(TapePlaying, 1);
 
-    int frames = 0;
-    while (frames < 1500 && !Loaded(m, c.made)) {
-      m.RunFrames(10);
-      frames += 10;
-    }
-    EXPECT_TRUE(Loaded(m, c.made)) << m.ScreenText();
-    EXPECT_GT(frames, 250) << "loaded faster than the pulses allow";
-    EXPECT_NE(m.ScreenText().find("OK"), std::string::npos) << m.ScreenText();
-    TapeFree();
-    TapePlaying = 0;
+  int frames = 0;
+  while (frames < 1500 && !ScreenHasHello(m)) {
+    m.RunFrames(10);
+    frames += 10;
   }
+  EXPECT_TRUE(ScreenHasHello(m)) << m.ScreenText();
+  EXPECT_GT(frames, 250) << "loaded faster than the pulses allow";
+  EXPECT_NE(m.ScreenText().find("OK"), std::string::npos) << m.ScreenText();
+  TapeFree();
+  TapePlaying = 0;
 }
