@@ -80,6 +80,10 @@ struct RunningMachine {
     DiskSelectorLine = 1;
     TrdosMenuDrive = 0;
   }
+  ~RunningMachine() {
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    VideoScale = 1;
+  }
 };
 
 // What each read of a menu sees of the machine: it must not move, and the
