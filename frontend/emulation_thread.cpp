@@ -317,36 +317,13 @@ void ServeModelRequest() {
   if (request > FamilyScorpion)
     return;
   const uint8_t sinclair = SinclairRequest.load(std::memory_order_relaxed);
-  static const char *const kSinclairRoms[5] = {"128K", "+2", "+3", "48K", "16K"};
-  static const char *const kFamilyRoms[5] = {"", "PENT", "PROF", "KAY", "SCORP"};
-  if (request == FamilySinclair) {
-    MachineFamily = FamilySinclair;
-    SinclairModel = sinclair;
-    ApplyModel(false);
-    if (SinclairModel < 5)
-      LoadModelRoms(kSinclairRoms[SinclairModel], "");
-  } else {
-    PagingEnabled = 1;
-    MachineFamily = request;
-    // The Scorpion's ROM size decides how the model is set up.
-    if (request == FamilyScorpion) {
-      LoadModelRoms(kFamilyRoms[request], "");
-      ApplyModel(false);
-    } else {
-      ApplyModel(false);
-      LoadModelRoms(kFamilyRoms[request], "");
-    }
-  }
-  if (MachineFamily != FamilyPentagon)
-    RomDiskLoaded = 0;
-  if (MachineFamily == FamilyScorpion)
-    SplitScorpionRom(ScorpionRomBank);
-  RequestReset();
+  // A model whose ROM files are missing is refused with a message and the
+  // running machine goes on.
+  if (SwitchModel(request, sinclair))
+    RequestReset();
   if (request == FamilySinclair)
     SinclairRequest.store(0xFF, std::memory_order_relaxed);
   ModelRequest.store(0xFF, std::memory_order_release);
-  if (request != FamilyScorpion)
-    TurboOn = 0;
 }
 
 void ServeRenderRequests() {

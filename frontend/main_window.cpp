@@ -207,7 +207,7 @@ TForm1::TForm1() {
   BuildMainMenu(this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() { DetachRenderTarget(); }
 
 int TForm1::ToolbarHeight() const {
   if (!ToolBar1 || ToolBar1->isHidden())

@@ -206,6 +206,14 @@ void PointRowsAtBitmap() {
     RowStart[r] = r < RowCount ? ScreenBitmapPixels + static_cast<size_t>(r) * ScreenBitmapWidth : nullptr;
 }
 
+void DetachRenderTarget() {
+  ScreenBitmapPixels = BackBitmapPixels = nullptr;
+  ScreenBitmapWidth = ScreenBitmapHeight = 0;
+  RowPixels = RowCount = 0;
+  for (uint32_t *&row : RowStart)
+    row = nullptr;
+}
+
 void RenderScreen() {
   FrameStart();
   const int s = VideoScale;
@@ -379,3 +387,8 @@ uint32_t *CopyBitmapBGRA(const uint32_t *bitmap) {
 }
 
 bool SetVideoMode(int, int, int, uint32_t) { return true; }
+
+namespace {
+// The unit initialisation: the tables exist before anything renders.
+const bool RendererTablesBuilt = (BuildRendererTables(), true);
+} // namespace

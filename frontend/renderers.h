@@ -81,4 +81,7 @@ void BuildScanlineTables();
 void BuildRendererTables();
 // Points RowStart at the rows of the frame bitmap.
 void PointRowsAtBitmap();
+// Forgets the frame bitmap and the rows (its owner is going away): renderers
+// then write nothing.
+void DetachRenderTarget();
 bool SetVideoMode(int width, int height, int bpp, uint32_t flags);

@@ -54,7 +54,10 @@ protected:
     FullBorder = 0;
     PresentBitmapHook = [](int which) { current->presented = which; };
   }
-  void TearDown() override { PresentBitmapHook = nullptr; }
+  void TearDown() override {
+    PresentBitmapHook = nullptr;
+    DetachRenderTarget();
+  }
 
   void MakeBitmap(int scale, bool fullBorder) {
     VideoScale = static_cast<uint8_t>(scale);
