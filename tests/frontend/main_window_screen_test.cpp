@@ -134,14 +134,16 @@ TEST_P(ScreenUnderX, ShowsTheStartUpScreen) {
       why = "window " + std::to_string(shot.width()) + " wide";
       continue;
     }
-    // The picture starts under the toolbar; OpenGL shows it one pixel up and left.
-    const int toolbar = shot.height() - FrameWindowHeight(c.scale);
+    // The picture starts under the menu bar and the toolbar, whose heights
+    // depend on the style; OpenGL shows it one pixel up and left.
+    const int above = shot.height() - FrameBitmapRows(c.scale);
     const int shift = c.openGL ? -1 : 0;
-    if (toolbar <= 0 || toolbar > 100) {
+    if (above <= 0 || above > 120) {
       why = "window " + std::to_string(shot.height()) + " high";
       continue;
     }
-    shown = StartUpScreenShown(Picture{shot, c.scale, shift, toolbar + shift}, rom, why);
+    for (int top = 0; top <= above && !shown; ++top)
+      shown = StartUpScreenShown(Picture{shot, c.scale, shift, top + shift}, rom, why);
   }
   if (!shown) {
     const std::string keep =
