@@ -58,36 +58,6 @@ int RunExerciser(const std::vector<uint8_t> &program, bool timed = false) {
   return passed;
 }
 
-// The exerciser walks a table of pointers to its test descriptors (at
-// 0x013A, loaded by the LD HL,nn at 0x011F). Each descriptor is 96 bytes
-// and ends with its 30-character name and '$'. This relinks the table to
-// every descriptor found in the file, so that a copy whose table lists only
-// some groups still exercises all of them.
-std::vector<uint8_t> WithEveryGroup(std::vector<uint8_t> program, int *groups) {
-  constexpr size_t kLoad = 0x100, kDescriptor = 96, kNameAt = 65, kTable = 0xC000;
-  *groups = 0;
-  if (program.size() < 0x40 || program[0x1F] != 0x21 || program[0x20] != 0x3A || program[0x21] != 0x01)
-    return {};
-  std::vector<uint16_t> found;
-  for (size_t at = 0; at + kDescriptor <= program.size(); ++at) {
-    const size_t name = at + kNameAt;
-    if (program[name + 30] == '$' && program[name + 29] == '.' && program[name] != '.' &&
-        std::all_of(&program[name], &program[name + 30], [](uint8_t ch) { return ch >= 0x20 && ch < 0x7F; })) {
-      found.push_back(static_cast<uint16_t>(kLoad + at));
-      at += kDescriptor - 1;
-    }
-  }
-  program.resize(kTable - kLoad + 2 * found.size() + 2, 0);
-  for (size_t i = 0; i < found.size(); ++i) {
-    program[kTable - kLoad + 2 * i] = static_cast<uint8_t>(found[i]);
-    program[kTable - kLoad + 2 * i + 1] = static_cast<uint8_t>(found[i] >> 8);
-  }
-  program[0x20] = static_cast<uint8_t>(kTable);
-  program[0x21] = static_cast<uint8_t>(kTable >> 8);
-  *groups = static_cast<int>(found.size());
-  return program;
-}
-
 TEST(ZexExerciser, Zexdoc) {
   KV_REQUIRE_SHARED(path, "zexdoc.com");
   EXPECT_EQ(RunExerciser(kvtest::ReadFileBytes(path)), 67);
@@ -101,7 +71,7 @@ TEST(ZexExerciser, Zexall) {
 TEST(ZexExerciser, ZexallEveryGroup) {
   KV_REQUIRE_SHARED(path, "zexall.com");
   int groups = 0;
-  const std::vector<uint8_t> program = WithEveryGroup(kvtest::ReadFileBytes(path), &groups);
+  const std::vector<uint8_t> program = kvtest::WithEveryZexGroup(kvtest::ReadFileBytes(path), &groups);
   if (program.empty())
     GTEST_SKIP() << "zexall.com is not laid out as expected";
   EXPECT_EQ(groups, 67);
@@ -116,7 +86,7 @@ TEST(ZexExerciser, ZexdocTimed) {
 TEST(ZexExerciser, ZexallEveryGroupTimed) {
   KV_REQUIRE_SHARED(path, "zexall.com");
   int groups = 0;
-  const std::vector<uint8_t> program = WithEveryGroup(kvtest::ReadFileBytes(path), &groups);
+  const std::vector<uint8_t> program = kvtest::WithEveryZexGroup(kvtest::ReadFileBytes(path), &groups);
   if (program.empty())
     GTEST_SKIP() << "zexall.com is not laid out as expected";
   EXPECT_EQ(groups, 67);

@@ -48,10 +48,14 @@ std::set<std::string> FailedGroups(const std::string &output) {
   return failed;
 }
 
-kvtest::CpmRun RunExerciser(const std::filesystem::path &file) {
-  return kvtest::RunCpmProgram(CardCpuForCpm(), kvtest::ReadFileBytes(file), 200'000'000'000ull,
+kvtest::CpmRun RunExerciser(const std::vector<uint8_t> &program) {
+  return kvtest::RunCpmProgram(CardCpuForCpm(), program, 200'000'000'000ull,
                                [](char ch) { std::cout << ch << std::flush; });
 }
+
+kvtest::CpmRun RunExerciser(const std::filesystem::path &file) { return RunExerciser(kvtest::ReadFileBytes(file)); }
+
+const std::set<std::string> MemptrGroups = {"bit n,(<ix,iy>+1)", "bit n,<b,c,d,e,h,l,(hl),a>"};
 
 } // namespace
 
@@ -67,9 +71,24 @@ TEST(GSExerciser, ZexallFailsOnlyWhereMemptrShows) {
   KV_REQUIRE_SHARED(file, "zexall.com");
   const kvtest::CpmRun run = RunExerciser(file);
   ASSERT_TRUE(run.finished);
-  const std::set<std::string> memptr = {"bit n,(<ix,iy>+1)", "bit n,<b,c,d,e,h,l,(hl),a>"};
+  for (const std::string &g : FailedGroups(run.output))
+    EXPECT_TRUE(MemptrGroups.count(g)) << "group " << g << " failed";
+  EXPECT_NE(run.output.find("Tests complete"), std::string::npos);
+}
+
+// The shared zexall.com lists only some of its groups; every one of them runs here.
+TEST(GSExerciser, ZexallEveryGroupFailsOnlyWhereMemptrShows) {
+  KV_REQUIRE_SHARED(file, "zexall.com");
+  int groups = 0;
+  const std::vector<uint8_t> program = kvtest::WithEveryZexGroup(kvtest::ReadFileBytes(file), &groups);
+  if (program.empty())
+    GTEST_SKIP() << "zexall.com is not laid out as expected";
+  EXPECT_EQ(groups, 67);
+  const kvtest::CpmRun run = RunExerciser(program);
+  ASSERT_TRUE(run.finished);
   const std::set<std::string> failed = FailedGroups(run.output);
   for (const std::string &g : failed)
-    EXPECT_TRUE(memptr.count(g)) << "group " << g << " failed";
+    EXPECT_TRUE(MemptrGroups.count(g)) << "group " << g << " failed";
+  EXPECT_EQ(failed, MemptrGroups) << "the groups that read MEMPTR differ on the card";
   EXPECT_NE(run.output.find("Tests complete"), std::string::npos);
 }
