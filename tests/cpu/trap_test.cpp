@@ -16,6 +16,7 @@
 #include "cpu_test_machine.h"
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -195,8 +196,8 @@ class SltTrap : public Traps {
 protected:
   // Level 3 of an .SLT file: the packed bytes at offset 100.
   void WriteLevel(const std::vector<uint8_t> &packed, uint32_t size) {
-    std::vector<uint8_t> file(100, 0x99);
-    file.insert(file.end(), packed.begin(), packed.end());
+    std::vector<uint8_t> file(100 + packed.size(), 0x99);
+    std::copy(packed.begin(), packed.end(), file.begin() + 100);
     kvtest::WriteFileBytes(dir / "game.slt", file);
     SltMode = 1;
     SltFileName = (dir / "game.slt").string();
