@@ -13,7 +13,10 @@ namespace fs = std::filesystem;
 namespace kvtest {
 
 TempDir::TempDir() {
-  std::string tmpl = (fs::temp_directory_path() / "kvtest-XXXXXX").string();
+  // Inside the test program's root when it has one (see test_environment.cpp).
+  const char *root = std::getenv("KVTEST_ROOT");
+  const fs::path parent = root && fs::is_directory(root) ? fs::path(root) : fs::temp_directory_path();
+  std::string tmpl = (parent / "kvtest-XXXXXX").string();
   if (!mkdtemp(tmpl.data()))
     throw std::runtime_error("mkdtemp failed");
   path_ = tmpl;
