@@ -3,6 +3,8 @@
 // the emulation reaches the window.
 #include "frontend/main_window.h"
 
+#include <QDropEvent>
+#include <QDragEnterEvent>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -14,6 +16,9 @@
 
 #include "debugger/monitor.h"
 #include "frontend/main_menu.h"
+#include "frontend/file_opening.h"
+#include "frontend/emulation_thread.h"
+#include "frontend/gamepad_window.h"
 #include "frontend/renderers.h"
 #include "machine/gui_bridge.h"
 #include "machine/ini_file.h"
@@ -205,6 +210,8 @@ TForm1::TForm1() {
   FrameView = new FrameViewWidget(this);
   setCentralWidget(FrameView);
   BuildMainMenu(this);
+  // The emulation thread's first pass refreshes the gamepad window's rows.
+  GamepadWindowRefreshHook = RefreshGamepadWindow;
 }
 
 TForm1::~TForm1() { DetachRenderTarget(); }
@@ -329,6 +336,16 @@ void TForm1::PresentBitmap(int which) {
 void TForm1::UpdateCaption() {
   setWindowTitle(QString::fromLocal8Bit(MainCaption.c_str()) + QString::fromLocal8Bit(CaptionFileTitle.c_str()) +
                  QString::fromLocal8Bit(CaptionAntiFlick.c_str()));
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event) {
+  if (DropHasFiles(event->mimeData()))
+    event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event) {
+  DropFiles(DroppedFileNames(event->mimeData()), this);
+  event->acceptProposedAction();
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {

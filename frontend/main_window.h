@@ -65,6 +65,9 @@ public:
 protected:
   void closeEvent(QCloseEvent *event) override;
   void changeEvent(QEvent *event) override;
+  // Files dropped on the window open as the Open command does (the first one).
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
 };
 
 extern TForm1 *Form1; // the main window; null before the main program makes it
