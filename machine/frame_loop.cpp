@@ -2,6 +2,7 @@
 
 #include "frontend/emulation_thread.h"
 
+#include "cpu/timed_access.h"
 #include "cpu/z80_core.h"
 #include "debugger/monitor.h"
 #include "machine/audio_format.h"
@@ -43,17 +44,6 @@ inline void Charge(uint32_t t) {
 inline void StepPastHalt() {
   if (MemReadByte(static_cast<uint16_t>(MainCpu.PC)) == OpHalt)
     MainCpu.PC = (MainCpu.PC + 1) & 0xFFFF;
-}
-
-// The push of the interrupt acknowledge: memory log, beam capture, store.
-inline void PushByteHooked(uint16_t address, uint8_t value) {
-  if (MemLogOn) {
-    MemLogWriteAddr = address;
-    MemLogWriteValue = value;
-    LogMemoryWrite();
-  }
-  CaptureToNow();
-  MemWriteByte(address, value);
 }
 
 // Steps 2 to 11: everything of one main instruction.
@@ -120,9 +110,9 @@ void AcceptInterrupt() {
       MainCpu.IM == 2 ? MemReadWordBytes(static_cast<uint16_t>(((MainCpu.I & 0xFF) << 8) | 0xFF)) : uint16_t{0x0038};
   StepPastHalt();
   MainCpu.SP = (MainCpu.SP - 1) & 0xFFFF;
-  PushByteHooked(static_cast<uint16_t>(MainCpu.SP), static_cast<uint8_t>(MainCpu.PC >> 8));
+  WriteByteHooked(static_cast<uint16_t>(MainCpu.SP), static_cast<uint8_t>(MainCpu.PC >> 8));
   MainCpu.SP = (MainCpu.SP - 1) & 0xFFFF;
-  PushByteHooked(static_cast<uint16_t>(MainCpu.SP), static_cast<uint8_t>(MainCpu.PC));
+  WriteByteHooked(static_cast<uint16_t>(MainCpu.SP), static_cast<uint8_t>(MainCpu.PC));
   WZ = vector;
   MainCpu.PC = vector;
   MemLogPC = vector;
