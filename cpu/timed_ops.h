@@ -396,10 +396,7 @@ template <int op> void EdTimed() {
     A::SetWZ(W(bc + step));
     CpuPortOut(bc, v);
     c.HL = W(c.HL + step);
-    const uint8_t l = R8<RL>();
-    const unsigned k = v + l;
-    f = B8(S53Table[b] | (b == 0 ? FlagZ : 0) | (v & 0x80 ? FlagN : 0) | (k > 0xFF ? FlagH | FlagC : 0) |
-           IoBlockParity<true>(B8(l - 1), v, b));
+    f = BlockIoFlags<true>(b, v, B8(R8<RL>() - 1));
     if (repeat && b != 0) {
       Tick(5);
       Done(c.PC, 21, 2);

@@ -239,6 +239,15 @@ template <bool inc> inline uint8_t IoBlockParity(uint8_t c, uint8_t v, uint8_t b
   return bit ? FlagPV : 0;
 }
 
+// F after a block input or output of v with the new B: c is C for the inputs
+// (c + 1 or c - 1 is what H and C test) and L - 1 after the HL step for the
+// outputs, so that c + 1 is that L.
+template <bool inc> inline uint8_t BlockIoFlags(uint8_t b, uint8_t v, uint8_t c) {
+  const unsigned k = v + ((c + (inc ? 1u : 0xFFu)) & 0xFFu);
+  return B8(S53Table[b] | (b == 0 ? FlagZ : 0) | (v & 0x80 ? FlagN : 0) | (k > 0xFF ? FlagH | FlagC : 0) |
+            IoBlockParity<inc>(c, v, b));
+}
+
 // True for the bytes that have an index form after DD or FD (CB excepted).
 constexpr bool HasIndexForm(int op) {
   const int x = op >> 6, y = (op >> 3) & 7, z = op & 7, p = y >> 1, q = y & 1;
@@ -782,11 +791,8 @@ template <class P, int op> void EdOp() {
       P::WriteData(W(c.HL), v);
       c.HL = W(c.HL + step);
       uint8_t &b = Reg8<P, RB>();
-      const uint8_t cr = Reg8<P, RC>();
       b = B8(b - 1);
-      const unsigned k = v + ((cr + step) & 0xFFu);
-      f = B8(S53Table[b] | (b == 0 ? FlagZ : 0) | (v & 0x80 ? FlagN : 0) | (k > 0xFF ? FlagH | FlagC : 0) |
-             IoBlockParity<inc>(cr, v, b));
+      f = BlockIoFlags<inc>(b, v, Reg8<P, RC>());
       if (repeat && b != 0)
         Finish<P>(c.PC, 21, 2);
       else
@@ -799,11 +805,7 @@ template <class P, int op> void EdOp() {
       P::SetWZ(W(bc + step));
       P::PortOut(bc, v);
       c.HL = W(c.HL + step);
-      const uint8_t l = Reg8<P, RL>();
-      const unsigned k = v + l;
-      // k = v + L is the Inc table's v + c + 1 with c = L - 1.
-      f = B8(S53Table[b] | (b == 0 ? FlagZ : 0) | (v & 0x80 ? FlagN : 0) | (k > 0xFF ? FlagH | FlagC : 0) |
-             IoBlockParity<true>(B8(l - 1), v, b));
+      f = BlockIoFlags<true>(b, v, B8(Reg8<P, RL>() - 1));
       if (repeat && b != 0)
         Finish<P>(c.PC, 21, 2);
       else

@@ -1,5 +1,6 @@
 // ED opcodes run as short programs.
 #include "cpu/z80_core.h"
+#include "cpu/timed_op_names.h"
 #include "cpu/z80_op_names.h"
 
 #include "cpu_test_machine.h"
@@ -99,6 +100,49 @@ TEST(EdOpcodes, LdAIAndRSeeTheInterruptWindow) {
       {"LD A,I with IFF2 clear", "ED 57", "I=00 T=100", "A=00 F=40 PC=0002 T=109 RC=2"},
       {"LD A,R ending at T 40", "ED 5F", "R=7F IFF2=1 T=31", "A=01 R=01 F=04 PC=0002 T=40 RC=0"},
   });
+}
+
+// The block I/O flags over many transfers, against the rule written out:
+// k = v + (C + 1) for INI, v + (C - 1) for IND, v + L after the step for the
+// outputs; H and C when k carries, P/V the even parity of (k AND 7) XOR B.
+TEST(EdOpcodes, BlockIoFlagsFollowTheRule) {
+  const auto parityEven = [](unsigned x) { return __builtin_popcount(x) % 2 == 0; };
+  const auto expected = [&](uint8_t newB, uint8_t v, unsigned k) {
+    return static_cast<uint8_t>((newB & 0xA8) | (newB == 0 ? 0x40 : 0) | (v & 0x80 ? 0x02 : 0) |
+                                (k > 0xFF ? 0x11 : 0) | (parityEven((k & 7) ^ newB) ? 0x04 : 0));
+  };
+  struct Form {
+    const char *name;
+    OpcodeHandler handler;
+    bool input;
+    int step;
+  };
+  const Form forms[] = {
+      {"INI", Z80OpIni, true, 1},          {"IND", Z80OpInd, true, -1},
+      {"OUTI", Z80OpOuti, false, 1},       {"OUTD", Z80OpOutd, false, -1},
+      {"OUTI timed", Z80OpOutiTimed, false, 1}, {"OUTD timed", Z80OpOutdTimed, false, -1},
+  };
+  const uint8_t bs[] = {0x01, 0x02, 0x80, 0x81, 0xFF, 0x00};
+  const uint8_t cs[] = {0x00, 0x01, 0x7F, 0xFE, 0xFF, 0x35};
+  for (const Form &form : forms)
+    for (uint8_t b : bs)
+      for (uint8_t c : cs)
+        for (unsigned v = 0; v < 256; v += 7) {
+          cputest::ResetMachine();
+          const uint16_t bc = static_cast<uint16_t>(b << 8 | c);
+          const uint16_t hl = static_cast<uint16_t>(0x40FF + c); // L runs through the values of C
+          PortAnswer[bc] = static_cast<uint8_t>(v);
+          MemWriteByte(hl, static_cast<uint8_t>(v));
+          MainCpu.BC = bc;
+          MainCpu.HL = hl;
+          MemWriteByte(0x8000, 0xED);
+          MainCpu.PC = 0x8000;
+          form.handler();
+          const uint8_t newB = static_cast<uint8_t>(b - 1);
+          const unsigned k = form.input ? v + ((c + form.step) & 0xFF) : v + (MainCpu.HL & 0xFF);
+          ASSERT_EQ(MainCpu.AF >> 8 & 0xFF, expected(newB, static_cast<uint8_t>(v), k))
+              << form.name << " B=" << int(b) << " C=" << int(c) << " v=" << v;
+        }
 }
 
 class EdSlots : public ::testing::Test {
