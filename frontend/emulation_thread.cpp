@@ -90,7 +90,14 @@ void CloseOpenFiles() {
   std::fflush(nullptr);
 }
 
+std::atomic<bool> ShutdownStarted{false};
+
 [[noreturn]] void RunShutdown(int exitCode) {
+  // A fatal error inside the sequence (or a second request) ends at once.
+  if (ShutdownStarted.exchange(true)) {
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+  }
   PauseEmulation();
   if (ShutdownHook)
     ShutdownHook();

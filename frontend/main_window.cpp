@@ -91,6 +91,8 @@ public:
   }
   void ShowFatalError(const std::string &text) override {
     SyncCall([&] { ShowPlainMessageBox("ERROR", text); });
+    // Files, audio and the temporary folder go the way of any other exit.
+    EndProgram(1);
   }
   void SetMainWindowSize(int width, int height) override {
     SyncCall([&] {

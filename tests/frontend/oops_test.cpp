@@ -62,6 +62,26 @@ TEST(OopsRun, WithoutTheSettingsFileTheProgramStopsAtOnce) {
   }
 }
 
+// A fatal error ends the program through the same shutdown as any exit:
+// exit code 1, and the run's temporary folder is gone.
+TEST(OopsRun, AFatalErrorRemovesTheTemporaryFolder) {
+  TempDir tmp;
+  const auto stage = tmp.CopyStage();
+  std::filesystem::remove(stage / "48.rom");
+  const auto temp = tmp.path() / "tmp";
+  std::filesystem::create_directories(temp);
+  ProgramChild child;
+  child.Start(stage, {}, {"QT_QPA_PLATFORM=offscreen", "TMPDIR=" + temp.string()});
+  EXPECT_EQ(child.Wait(60), 1);
+  EXPECT_NE(kvtest::ReadFileText(stage / "stderr.txt").find("Can't load"), std::string::npos);
+  std::vector<std::string> left;
+  // The one-instance socket stays: a newer copy may own it by now.
+  for (const auto &e : std::filesystem::directory_iterator(temp))
+    if (e.is_directory() && e.path().filename().string().rfind("kestrivane-", 0) == 0)
+      left.push_back(e.path().filename().string());
+  EXPECT_TRUE(left.empty()) << left.front();
+}
+
 TEST(InstructionLengths, ByFirstTwoBytes) {
   BuildInstructionLengthTable();
   struct Case {
