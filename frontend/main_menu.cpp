@@ -254,7 +254,8 @@ QAction *MenuItem(const std::string &name) {
 }
 
 void ToggleSetting(const MenuToggle &t) {
-  *t.Variable = *t.Variable == 0 ? 1 : 0;
+  // The bytes are the emulation thread's: flipped while it is parked.
+  Paused([&t] { *t.Variable = *t.Variable == 0 ? 1 : 0; });
   SetCheck(t.Item, *t.Variable != 0);
   WriteBool(t.Section, t.Key, *t.Variable != 0);
 }
@@ -263,8 +264,10 @@ void BW512MenuClick() { ToggleSetting(ToggleOf("BW512Menu")); }
 void CovoxMenuClick() { ToggleSetting(ToggleOf("CovoxMenu")); }
 void SoundDriveMenuClick() {
   ToggleSetting(ToggleOf("SoundDriveMenu"));
-  SounDriveArmed = SounDriveOn;
-  SounDriveUsed = SounDriveOn;
+  Paused([] {
+    SounDriveArmed = SounDriveOn;
+    SounDriveUsed = SounDriveOn;
+  });
 }
 void TSMenuClick() { ToggleSetting(ToggleOf("TSMenu")); }
 void ABootMenuClick() { ToggleSetting(ToggleOf("ABootMenu")); }
@@ -282,9 +285,11 @@ void SelectSinclairMapping(int joystick, uint8_t mapping) {
     return;
   static const char *const kItems[2][4] = {{"S1_1Menu", "S1_2Menu", "S1_3Menu", "S1_4Menu"},
                                            {"S2_1Menu", "S2_2Menu", "S2_3Menu", "S2_4Menu"}};
-  (joystick == 0 ? Sinclair1Mapping : Sinclair2Mapping) = mapping;
-  if (mapping >= 2)
-    Joysticks[joystick].PadIndex = static_cast<uint8_t>(mapping - 2);
+  Paused([joystick, mapping] {
+    (joystick == 0 ? Sinclair1Mapping : Sinclair2Mapping) = mapping;
+    if (mapping >= 2)
+      Joysticks[joystick].PadIndex = static_cast<uint8_t>(mapping - 2);
+  });
   for (int i = 0; i < 4; ++i)
     SetCheck(kItems[joystick][i], i == mapping);
   if (SettingsIni)
@@ -328,9 +333,9 @@ void AGBMenuClick() {
 
 void MenuPaletteClick() { ShowPaletteChooser(); }
 void PLogStartClick() { Paused(PortLogStart); }
-void PLogStopClick() { PortLogReport(true); }
+void PLogStopClick() { Paused([] { PortLogReport(true); }); }
 void MLogStartClick() { Paused(MemLogStart); }
-void MLogStopClick() { MemLogReport(true); }
+void MLogStopClick() { Paused([] { MemLogReport(true); }); }
 void ResetToolButtonClick() { RequestReset(); }
 void PauseToolButtonClick() { TogglePause(true); }
 void TRDOSToolButtonClick() { OpenWithDialog(0); }

@@ -126,13 +126,17 @@ void SetScanlines(int level) {
     GuiSetCheck(kScanlineItems[i], i == level);
   if (level == 0) {
     WriteBool("VIDEO", "SCANLINES", false);
+    PauseEmulation(); // the renderers read both bytes
     ScanlinesOn = 0;
+    ResumeEmulation();
     return;
   }
   WriteBool("VIDEO", "SCANLINES", true);
   WriteString("VIDEO", "SCANLINES_BRIGHTNESS", std::to_string(2 * level));
+  PauseEmulation();
   ScanlineLevel = static_cast<uint8_t>(level);
   ScanlinesOn = 1;
+  ResumeEmulation();
 }
 
 void Scanlines00MenuClick() { SetScanlines(0); }
@@ -157,6 +161,8 @@ uint8_t AYModeNumber(int32_t rate, int stereoIndex, int kind) {
 
 void SelectSoundChip(int kind) {
   WriteString("SOUND", "MUSCHIP", kind == 1 ? "YM" : "AY");
+  // The chips render on the emulation thread at every OUT.
+  PauseEmulation();
   for (aychip &chip : AYChips) {
     const uint8_t mode = AYModeNumber(chip.SampleRate, chip.StereoIndex, kind);
     if (mode == 0)
@@ -164,11 +170,13 @@ void SelectSoundChip(int kind) {
     CheckKindAndLayout(kind, chip.StereoIndex);
     AYSetMode(chip, mode);
   }
+  ResumeEmulation();
 }
 
 void SelectStereoMode(int layout) {
   if (layout >= 1 && layout <= 3)
     WriteString("SOUND", "STEREO", kStereoNames[layout]);
+  PauseEmulation();
   for (aychip &chip : AYChips) {
     const int kind = chip.IsYM ? 1 : 0;
     const uint8_t mode = AYModeNumber(chip.SampleRate, layout, kind);
@@ -177,6 +185,7 @@ void SelectStereoMode(int layout) {
     CheckKindAndLayout(kind, layout);
     AYSetMode(chip, mode);
   }
+  ResumeEmulation();
 }
 
 void ay_selectClick() { SelectSoundChip(0); }

@@ -5,6 +5,9 @@
 // windows next to the main window.
 #include "menu_tree_fixture.h"
 
+#include <atomic>
+#include <thread>
+
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolBar>
@@ -100,6 +103,49 @@ TEST_F(MenuTree, SoundDriveAlsoArmsTheChannels) {
   Click("SoundDriveMenu");
   EXPECT_EQ(SounDriveArmed, 0);
   EXPECT_EQ(SounDriveUsed, 0);
+}
+
+// A running stand-in emulation thread watches one byte through each pass of
+// its loop; a menu command must change it only while the thread is parked.
+TEST_F(MenuTree, SettingsTheEmulationReadsChangeOnlyWhileItIsParked) {
+  struct Row {
+    const char *Items[2]; // clicked in turn
+    const uint8_t *Byte;
+  };
+  const Row rows[] = {
+      {{"CovoxMenu", "CovoxMenu"}, &CovoxOn},
+      {{"SoundDriveMenu", "SoundDriveMenu"}, &SounDriveArmed},
+      {{"S1_3Menu", "S1_1Menu"}, &Sinclair1Mapping},
+      {{"Scanlines50Menu", "Scanlines00Menu"}, &ScanlinesOn},
+      {{"ym_select", "ay_select"}, &AYChips[0].IsYM},
+  };
+  for (const Row &r : rows) {
+    std::atomic<bool> stop{false}, torn{false};
+    std::atomic<int> passes{0};
+    EmulationThreadStarted();
+    std::thread emu([&] {
+      const volatile uint8_t *byte = r.Byte;
+      while (!stop.load()) {
+        const uint8_t seen = *byte;
+        for (int i = 0; i < 20000; ++i)
+          if (*byte != seen)
+            torn.store(true);
+        passes.fetch_add(1);
+        EmulationSafePoint();
+      }
+      EmulationThreadEnded();
+    });
+    for (int click = 0; click < 10; ++click) {
+      // Each click lands while a pass runs.
+      const int start = passes.load();
+      while (passes.load() < start + 2)
+        std::this_thread::yield();
+      Item(r.Items[click % 2])->trigger();
+    }
+    stop.store(true);
+    emu.join();
+    EXPECT_FALSE(torn.load()) << r.Items[0];
+  }
 }
 
 TEST_F(MenuTree, RadioAndChoiceItemsWriteTheirKeysAndCheckOneOfTheirGroup) {
