@@ -102,6 +102,50 @@ TEST(Timing, CbOpcodes) {
     EXPECT_EQ(RunOnce({0xCB, static_cast<uint8_t>(op)}, 0x00, 0), CbTiming(op)) << "CB " << std::hex << op;
 }
 
+// DD and FD opcodes, prefix included; 4 is the prefix alone before a byte
+// without an index form, 0 marks CB and the prefixes.
+const char *kIndex = R"(
+   4  4  4  4  4  4  4  4  4 15  4  4  4  4  4  4
+   4  4  4  4  4  4  4  4  4 15  4  4  4  4  4  4
+   4 14 20 10  8  8 11  4  4 15 20 10  8  8 11  4
+   4  4  4  4 23 23 19  4  4 15  4  4  4  4  4  4
+   4  4  4  4  8  8 19  4  4  4  4  4  8  8 19  4
+   4  4  4  4  8  8 19  4  4  4  4  4  8  8 19  4
+   8  8  8  8  8  8 19  8  8  8  8  8  8  8 19  8
+  19 19 19 19 19 19  4 19  4  4  4  4  8  8 19  4
+   4  4  4  4  8  8 19  4  4  4  4  4  8  8 19  4
+   4  4  4  4  8  8 19  4  4  4  4  4  8  8 19  4
+   4  4  4  4  8  8 19  4  4  4  4  4  8  8 19  4
+   4  4  4  4  8  8 19  4  4  4  4  4  8  8 19  4
+   4  4  4  4  4  4  4  4  4  4  4  0  4  4  4  4
+   4  4  4  4  4  4  4  4  4  4  4  4  4  0  4  4
+   4 14  4 23  4 15  4  4  4  8  4  4  4  0  4  4
+   4  4  4  4  4  4  4  4  4 10  4  4  4  0  4  4
+)";
+
+// Every DD and FD opcode, on the tables as laid down and with the timed
+// handlers installed.
+TEST(Timing, IndexOpcodes) {
+  const std::vector<int> t = Parse(kIndex);
+  ASSERT_EQ(t.size(), 256u);
+  for (bool timed : {false, true}) {
+    LayDownZ80Tables();
+    if (timed) {
+      MachineFamily = FamilyPentagon;
+      InstallTimedHandlers();
+    }
+    for (uint8_t prefix : {0xDD, 0xFD})
+      for (int op = 0; op < 256; ++op) {
+        if (t[op] == 0)
+          continue;
+        EXPECT_EQ(RunOnce({prefix, static_cast<uint8_t>(op), 0, 0}, 0x00, 2), t[op])
+            << (timed ? "timed " : "") << std::hex << int(prefix) << " " << op;
+      }
+  }
+  LayDownZ80Tables();
+  MachineFamily = FamilySinclair;
+}
+
 TEST(Timing, CostTableFollowsTheTurboFactor) {
   struct Case {
     uint8_t on, factor;
