@@ -135,8 +135,8 @@ bool CanOpenFile(const std::string &name) {
   if (name.empty())
     return false;
   // An existing file is opened for writing without truncating it; a new one
-  // is made and removed again.
-  int fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  // is made and removed again. A pipe without a reader fails at once.
+  int fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd >= 0) {
     ::close(fd);
     return true;

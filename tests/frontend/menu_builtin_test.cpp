@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -171,6 +173,9 @@ TEST(MenuCanOpenFile, ExistingFilesKeepTheirBytes) {
   EXPECT_FALSE(CanOpenFile((dir / "no" / "x.z80").string()));
   EXPECT_FALSE(CanOpenFile(dir.path().string()));
   EXPECT_FALSE(CanOpenFile(""));
+  // A pipe nobody reads is refused at once instead of holding the emulation.
+  ASSERT_EQ(mkfifo((dir / "pipe.z80").c_str(), 0600), 0);
+  EXPECT_FALSE(CanOpenFile((dir / "pipe.z80").string()));
 }
 
 TEST(MenuQuick, ResultsAndTheScreenComesBack) {
