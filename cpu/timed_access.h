@@ -79,25 +79,23 @@ inline void WriteByteTimed(uint8_t value, uint16_t address) {
   MemoryBanks[e + (address & 0x7FF)] = value;
 }
 
-// Read hook, contention lookup, read.
-inline uint8_t ReadByteTimed(uint16_t address) {
-  MemLogReadHook(address);
+// Contention lookup, read: operands that the memory log does not see.
+inline uint8_t ReadByteContended(uint16_t address) {
   const uint32_t e = ReadPageMap[address >> 11];
   ContentionLookup(e);
   return MemoryBanks[e + (address & 0x7FF)];
+}
+
+// Read hook, contention lookup, read.
+inline uint8_t ReadByteTimed(uint16_t address) {
+  MemLogReadHook(address);
+  return ReadByteContended(address);
 }
 
 // Read hook, read: data reads.
 inline uint8_t ReadByteLogged(uint16_t address) {
   MemLogReadHook(address);
   return MemReadByte(address);
-}
-
-// Contention lookup, read: operands that the memory log does not see.
-inline uint8_t ReadByteContended(uint16_t address) {
-  const uint32_t e = ReadPageMap[address >> 11];
-  ContentionLookup(e);
-  return MemoryBanks[e + (address & 0x7FF)];
 }
 
 // The byte after the one at address (the opcode after a CB prefix).
