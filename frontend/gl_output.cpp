@@ -223,9 +223,3 @@ void GLFrameEnd() {
     GLPixels.assign(static_cast<size_t>(GLViewWidth) * GLViewHeight, 0);
   PointRowsAt(GLPixels.data());
 }
-
-QImage GrabGLView() {
-  if (!GLControl)
-    return QImage();
-  return GLControl->grabFramebuffer();
-}

@@ -50,5 +50,3 @@ void GLFrameStart();
 void GLFrameEnd();
 // RowStart over the GLPixels rows, bottom-up like a mapped buffer.
 void PointRowsAtGLPixels();
-// The picture the view shows now (for tests and screenshots); empty without a view.
-QImage GrabGLView();
