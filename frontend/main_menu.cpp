@@ -336,7 +336,7 @@ void PLogStartClick() { Paused(PortLogStart); }
 void PLogStopClick() { Paused([] { PortLogReport(true); }); }
 void MLogStartClick() { Paused(MemLogStart); }
 void MLogStopClick() { Paused([] { MemLogReport(true); }); }
-void ResetToolButtonClick() { RequestReset(); }
+void ResetToolButtonClick() { Paused(RequestReset); } // it clears tape, speed and caption state
 void PauseToolButtonClick() { TogglePause(true); }
 void TRDOSToolButtonClick() { OpenWithDialog(0); }
 void ExitMenuClick() { ProgramExit(0); }

@@ -21,6 +21,7 @@
 #include "machine/frame_end.h"
 #include "machine/port_bus.h"
 #include "machine/sound_frame.h"
+#include "media/tape.h"
 #include "sound/ay_chip.h"
 
 namespace {
@@ -109,15 +110,17 @@ TEST_F(MenuTree, SoundDriveAlsoArmsTheChannels) {
 // its loop; a menu command must change it only while the thread is parked.
 TEST_F(MenuTree, SettingsTheEmulationReadsChangeOnlyWhileItIsParked) {
   struct Row {
-    const char *Items[2]; // clicked in turn
+    const char *Items[2]; // menu items or tool buttons, clicked in turn
     const uint8_t *Byte;
+    void (*Prepare)(); // run paused before each click; may be null
   };
   const Row rows[] = {
-      {{"CovoxMenu", "CovoxMenu"}, &CovoxOn},
-      {{"SoundDriveMenu", "SoundDriveMenu"}, &SounDriveArmed},
-      {{"S1_3Menu", "S1_1Menu"}, &Sinclair1Mapping},
-      {{"Scanlines50Menu", "Scanlines00Menu"}, &ScanlinesOn},
-      {{"ym_select", "ay_select"}, &AYChips[0].IsYM},
+      {{"CovoxMenu", "CovoxMenu"}, &CovoxOn, nullptr},
+      {{"SoundDriveMenu", "SoundDriveMenu"}, &SounDriveArmed, nullptr},
+      {{"S1_3Menu", "S1_1Menu"}, &Sinclair1Mapping, nullptr},
+      {{"Scanlines50Menu", "Scanlines00Menu"}, &ScanlinesOn, nullptr},
+      {{"ym_select", "ay_select"}, &AYChips[0].IsYM, nullptr},
+      {{"ResetToolButton", "ResetToolButton"}, &TapePlaying, [] { TapePlaying = 1; }},
   };
   for (const Row &r : rows) {
     std::atomic<bool> stop{false}, torn{false};
@@ -136,16 +139,26 @@ TEST_F(MenuTree, SettingsTheEmulationReadsChangeOnlyWhileItIsParked) {
       EmulationThreadEnded();
     });
     for (int click = 0; click < 10; ++click) {
+      if (r.Prepare) {
+        PauseEmulation();
+        r.Prepare();
+        ResumeEmulation();
+      }
       // Each click lands while a pass runs.
       const int start = passes.load();
       while (passes.load() < start + 2)
         std::this_thread::yield();
-      Item(r.Items[click % 2])->trigger();
+      const char *name = r.Items[click % 2];
+      if (QAction *a = MenuItem(name))
+        a->trigger();
+      else
+        window_->findChild<QToolButton *>(name)->click();
     }
     stop.store(true);
     emu.join();
     EXPECT_FALSE(torn.load()) << r.Items[0];
   }
+  ResetRequest = 0;
 }
 
 TEST_F(MenuTree, RadioAndChoiceItemsWriteTheirKeysAndCheckOneOfTheirGroup) {
