@@ -11,6 +11,10 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -198,14 +202,31 @@ void StopPulseTape() {
   ResumeEmulation();
 }
 
+// A regular file opened for reading, or null with errno set. A pipe or a
+// device is refused at once rather than waited on.
+std::FILE *OpenRegularForRead(const std::string &name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    errno = error;
+    return nullptr;
+  }
+  std::FILE *f = ::fdopen(fd, "rb");
+  if (!f) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return f;
+}
+
 // A regular file that can be opened for reading; else the chooser's error.
 bool CheckReadable(const std::string &name) {
-  std::error_code ec;
-  if (fs::is_directory(name, ec)) {
-    ActiveFileChooser().ShowError(OpenErrorText(name, EISDIR));
-    return false;
-  }
-  std::FILE *f = std::fopen(name.c_str(), "rb");
+  std::FILE *f = OpenRegularForRead(name);
   if (!f) {
     ActiveFileChooser().ShowError(OpenErrorText(name, errno));
     return false;
@@ -385,14 +406,9 @@ void EjectDisk(uint8_t drive) {
 }
 
 ScreenLoadResult LoadScreenFile(const std::string &name, bool quiet) {
-  std::error_code ec;
-  int error = 0;
-  std::FILE *f = nullptr;
-  if (fs::is_directory(name, ec))
-    error = EISDIR;
-  else if (!(f = std::fopen(name.c_str(), "rb")))
-    error = errno;
-  if (error) {
+  std::FILE *f = OpenRegularForRead(name);
+  if (!f) {
+    const int error = errno;
     if (!quiet)
       ActiveFileChooser().ShowError(OpenErrorText(name, error));
     return ScreenLoadResult::Unreadable;

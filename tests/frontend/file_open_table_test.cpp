@@ -3,6 +3,8 @@
 // checks what was loaded where and whether the name joined the recent list.
 #include "file_open_fixture.h"
 
+#include <sys/stat.h>
+
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -208,6 +210,19 @@ TEST_F(FileOpenTable, RecentEntryWhoseFileHasGoneIsOnlyAnError) {
   OpenRecentFile(Path("gone.tap"));
   EXPECT_EQ(chooser.errors.size(), 2u);
   EXPECT_EQ(PendingFile, "");
+  EXPECT_EQ(DriveInserted[0], 0);
+}
+
+// A pipe under a loadable name is refused at once, never waited on.
+TEST_F(FileOpenTable, PipesAreRefusedWithoutWaitingForAWriter) {
+  for (const char *name : {"pipe.scr", "pipe.dat", "pipe.trd"})
+    ASSERT_EQ(mkfifo(Path(name).c_str(), 0600), 0) << name;
+  DropFiles({Path("pipe.scr")});
+  DropFiles({Path("pipe.dat")});
+  OpenRecentFile(Path("pipe.trd"));
+  ASSERT_EQ(chooser.errors.size(), 2u) << "the quiet probe of pipe.dat reports nothing";
+  EXPECT_NE(chooser.errors[0].find("pipe.scr"), std::string::npos);
+  EXPECT_NE(chooser.errors[1].find("pipe.trd"), std::string::npos);
   EXPECT_EQ(DriveInserted[0], 0);
 }
 
