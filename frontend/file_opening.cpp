@@ -19,7 +19,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "cpu/z80_core.h"
@@ -45,8 +44,6 @@
 std::string DiskFileName;
 uint8_t CurrentDrive = 0;
 void (*AssembleSourceCall)(const std::string &fileName) = &AssembleSource;
-
-namespace fs = std::filesystem;
 
 namespace {
 
