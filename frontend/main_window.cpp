@@ -307,6 +307,8 @@ void TForm1::FormDestroy() {
   }
   PortLogReport(false);
   MemLogReport(false);
+  // The process ends without destructors: the ZIP browser's own folder goes here.
+  CloseTempFolder();
 }
 
 void TForm1::FormPaint() {

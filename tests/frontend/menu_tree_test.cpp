@@ -15,6 +15,7 @@
 
 #include "frontend/about_window.h"
 #include "frontend/emulation_thread.h"
+#include "frontend/file_opening.h"
 #include "frontend/gamepad_window.h"
 #include "frontend/gamepads.h"
 #include "frontend/renderers.h"
@@ -22,6 +23,7 @@
 #include "machine/port_bus.h"
 #include "machine/sound_frame.h"
 #include "media/tape.h"
+#include "media/zip_extract.h"
 #include "sound/ay_chip.h"
 
 namespace {
@@ -159,6 +161,20 @@ TEST_F(MenuTree, SettingsTheEmulationReadsChangeOnlyWhileItIsParked) {
     EXPECT_FALSE(torn.load()) << r.Items[0];
   }
   ResetRequest = 0;
+}
+
+// Without the run's temporary folder the ZIP members go to a private one;
+// the main window's part of the shutdown removes it.
+TEST_F(MenuTree, ShutdownRemovesThePrivateTemporaryFolder) {
+  const std::string kept = ZipTempFolder();
+  SetZipTempFolder("");
+  const std::string folder = PrivateTempFolder();
+  ASSERT_FALSE(folder.empty());
+  kvtest::WriteFileText(std::filesystem::path(folder) / "temp.tap", "x");
+  window_->FormDestroy();
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  EXPECT_TRUE(ZipTempFolder().empty());
+  SetZipTempFolder(kept);
 }
 
 TEST_F(MenuTree, RadioAndChoiceItemsWriteTheirKeysAndCheckOneOfTheirGroup) {
