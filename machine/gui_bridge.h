@@ -20,7 +20,8 @@ public:
   virtual void UpdateCaption() {}
   // A message box with an OK button; returns when it is closed.
   virtual void ShowMessage(const std::string & /*caption*/, const std::string & /*text*/) {}
-  // The "ERROR" box of a fatal error; returns when it is closed.
+  // The "ERROR" box of a fatal error. The main window's box ends the program
+  // through the shutdown sequence when it is closed; with no window it returns.
   virtual void ShowFatalError(const std::string & /*text*/) {}
   // The main window's client area to this size (the 512-wide video mode).
   virtual void SetMainWindowSize(int /*width*/, int /*height*/) {}
