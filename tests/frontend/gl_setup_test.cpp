@@ -6,16 +6,14 @@
 #include <cstdio>
 
 #include "main_window_child.h"
+#include "under_x.h"
 
 namespace {
 
 using kvtest::ProgramChild;
 using kvtest::TempDir;
 
-bool UnderX() {
-  const char *p = std::getenv("QT_QPA_PLATFORM");
-  return p && std::string(p) == "xcb" && std::getenv("DISPLAY") && kvtest::HaveTool("xdotool");
-}
+bool UnderX() { return kvtest::UnderX() && kvtest::HaveTool("xdotool"); }
 
 TEST(GLUnderX, MissingBufferObjectsEndTheProgramWithTheMessage) {
   if (!UnderX())

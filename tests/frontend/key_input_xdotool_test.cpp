@@ -14,41 +14,19 @@
 
 #include "frontend/main_window.h"
 #include "main_window_child.h"
+#include "under_x.h"
 
 namespace {
 
 using kvtest::ProgramChild;
 using kvtest::TempDir;
+using kvtest::EnsureGuiApp;
+using kvtest::UnderX;
+constexpr QRgb Black = kvtest::StagedBlack, White = kvtest::StagedWhite;
 
-void EnsureGuiApp() {
-  static int argc = 1;
-  static char name[] = "test_frontend";
-  static char *argv[] = {name, nullptr};
-  if (!QCoreApplication::instance())
-    new QGuiApplication(argc, argv);
-}
 
-bool UnderX() {
-  const char *p = std::getenv("QT_QPA_PLATFORM");
-  return p && std::string(p) == "xcb" && std::getenv("DISPLAY");
-}
 
-unsigned long FindMainWindow(pid_t pid) {
-  const std::string cmd = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null";
-  for (int i = 0; i < 600; ++i) {
-    if (FILE *f = popen(cmd.c_str(), "r")) {
-      unsigned long id = 0;
-      const int n = std::fscanf(f, "%lu", &id);
-      pclose(f);
-      if (n == 1 && id)
-        return id;
-    }
-    usleep(50000);
-  }
-  return 0;
-}
 
-constexpr QRgb Black = 0x000000, White = 0xD7D7D7; // the staged palette's BLACK and WHITE
 
 // The 8 x 8 cell of the 1x picture at column of the frame, with its top at
 // y in the shot, shows the ROM glyph of ch.
@@ -91,7 +69,7 @@ TEST(KeyInputUnderX, TypedBasicLineRunsOnTheFreeRom) {
   const std::vector<uint8_t> rom = kvtest::ReadFileBytes(stage / "48.rom");
   ProgramChild child;
   child.Start(stage, {}, {"SDL_DISKAUDIODELAY=20"});
-  const unsigned long wid = FindMainWindow(child.Pid());
+  const unsigned long wid = kvtest::FindProgramWindow(child.Pid());
   ASSERT_NE(wid, 0u) << kvtest::ReadFileText(stage / "stderr.txt");
   usleep(1500000); // the ROM's start-up
 

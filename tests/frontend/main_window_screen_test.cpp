@@ -14,43 +14,18 @@
 
 #include "frontend/main_window.h"
 #include "main_window_child.h"
+#include "under_x.h"
 
 namespace {
 
 using kvtest::ProgramChild;
 using kvtest::TempDir;
+using kvtest::UnderX;
+constexpr QRgb Black = kvtest::StagedBlack, White = kvtest::StagedWhite;
 
-QGuiApplication *App() {
-  static int argc = 1;
-  static char name[] = "test_frontend";
-  static char *argv[] = {name, nullptr};
-  if (!QCoreApplication::instance())
-    new QGuiApplication(argc, argv);
-  return qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-}
 
-bool UnderX() {
-  const char *p = std::getenv("QT_QPA_PLATFORM");
-  return p && std::string(p) == "xcb" && std::getenv("DISPLAY");
-}
 
-// The X window of the child, found by its process id.
-unsigned long FindWindow(pid_t pid) {
-  const std::string cmd = "xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null";
-  for (int i = 0; i < 600; ++i) {
-    if (FILE *f = popen(cmd.c_str(), "r")) {
-      unsigned long id = 0;
-      const int n = std::fscanf(f, "%lu", &id);
-      pclose(f);
-      if (n == 1 && id)
-        return id;
-    }
-    usleep(50000);
-  }
-  return 0;
-}
 
-constexpr QRgb Black = 0x000000, White = 0xD7D7D7; // the staged palette's BLACK and WHITE
 
 // The bottom line of the start-up screen, in the ROM's own character set.
 const char kCopyright[] = "\x7F 1981 Nine Tiles Networks Ltd";
@@ -108,7 +83,7 @@ TEST_P(ScreenUnderX, ShowsTheStartUpScreen) {
     GTEST_SKIP() << "needs an X server (xvfb-run)";
   if (!kvtest::HaveTool("xdotool"))
     GTEST_SKIP() << "needs xdotool to find the window";
-  App();
+  kvtest::EnsureGuiApp();
   const ScreenCase c = GetParam();
   TempDir tmp;
   const auto stage = kvtest::StageWithSettings(
@@ -116,7 +91,7 @@ TEST_P(ScreenUnderX, ShowsTheStartUpScreen) {
   const std::vector<uint8_t> rom = kvtest::ReadFileBytes(stage / "48.rom");
   ProgramChild child;
   child.Start(stage, {}, {});
-  const unsigned long wid = FindWindow(child.Pid());
+  const unsigned long wid = kvtest::FindProgramWindow(child.Pid());
   ASSERT_NE(wid, 0u) << kvtest::ReadFileText(stage / "stderr.txt");
 
   std::string why = "no picture";

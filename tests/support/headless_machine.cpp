@@ -30,16 +30,7 @@ HeadlessMachine::HeadlessMachine(Audio audio) : audio_(audio) {
   MainCpu.IM = 1;
   BorderColour = 7;
   PagedWindow = 3;
-  BuildAddTable();
-  BuildSubTable();
-  BuildAndTable();
-  BuildXorTable();
-  BuildOrTable();
-  BuildCpTable();
-  BuildAdcTable();
-  BuildSbcTable();
-  BuildDaaTable();
-  BuildS53Table();
+  BuildFlagTables();
   AYReset(AYChips[0]);
   AYReset(AYChips[1]);
   WDReset();
