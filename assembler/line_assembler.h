@@ -1,2 +1,6 @@
-// The two one-line Z80 assemblers of the debugger window and of the monitor.
+// The two one-line Z80 assemblers: the monitor's and the debugger window's.
+// They are independent implementations with their own syntax and share no code.
 #pragma once
+
+#include "assembler/debugger_assembler.h"
+#include "assembler/monitor_assembler.h"
