@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "cpu/z80_memory.h"
 #include "frontend/emulation_thread.h"
 #include "frontend/main_window.h"
@@ -188,9 +190,11 @@ void TForm4::PokeCheckListBoxClick(int row) {
 
 void TForm4::XPokeEditEditingDone() {
   const std::string text = XPokeEdit->text().toStdString();
-  // More than three digits is above 255 whatever they are.
-  if (IsDigits(text) && text.size() <= 3 && std::stoi(text) < 256)
-    XPokeValue = static_cast<uint8_t>(std::stoi(text));
+  uint32_t value = 0;
+  for (char c : text)
+    value = std::min<uint32_t>(value * 10 + static_cast<uint32_t>(c - '0'), 256); // 256: too big
+  if (IsDigits(text) && value < 256)
+    XPokeValue = static_cast<uint8_t>(value);
   else
     XPokeEdit->setText(QString::number(XPokeValue));
 }
