@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "frontend/main_menu.h"
 #include "frontend/main_window.h"
@@ -113,18 +114,35 @@ TEST_F(Assembler, BinaryLandsAtTheDirectivesAddress) {
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.folder) + " " + c.word);
     chooser.errors.clear();
-    Fill(static_cast<uint16_t>(c.at - 1), 5, 0xEE);
+    Fill(c.at, 3, 0xEE);
     const std::string source = WriteSource(Folder(c.folder), "prog one.asm",
                                            "\tDEVICE ZXSPECTRUM48\n\tORG " + std::to_string(c.at) +
                                                "\ndata:\tdb 1,2,3\n" + c.before + "\tsavebin \"out.bin\"," +
                                                c.word + ",3\n");
+    // Free RAM and the ROM window around 0x1F40, as the write map reaches them.
+    auto watched = [] {
+      std::vector<uint8_t> bytes;
+      for (uint32_t a = 0x1E00; a < 0x2000; ++a)
+        bytes.push_back(kvtest::WrittenByte(static_cast<uint16_t>(a)));
+      for (uint32_t a = 0x6000; a < 0xC000; ++a)
+        bytes.push_back(kvtest::WrittenByte(static_cast<uint16_t>(a)));
+      return bytes;
+    };
+    auto indexOf = [](uint16_t a) { return a < 0x6000 ? a - 0x1E00 : 0x200 + (a - 0x6000); };
+    std::vector<uint8_t> before;
+    {
+      kvtest::Parked parked;
+      before = watched();
+    }
     AssembleSource(source);
     EXPECT_EQ(Errors(), "");
     EXPECT_TRUE(fs::exists(Folder(c.folder) / "out.bin")) << "the output goes to the source's folder";
     kvtest::Parked parked;
-    const uint8_t expected[] = {0xEE, 1, 2, 3, 0xEE};
-    for (int i = 0; i < 5; ++i)
-      EXPECT_EQ(kvtest::WrittenByte(static_cast<uint16_t>(c.at - 1 + i)), expected[i]) << i;
+    std::vector<uint8_t> expected = before;
+    for (int i = 0; i < 3; ++i)
+      expected[static_cast<size_t>(indexOf(static_cast<uint16_t>(c.at + i)))] = static_cast<uint8_t>(i + 1);
+    EXPECT_TRUE(watched() == expected) << "exactly the three bytes change";
+    EXPECT_EQ(kvtest::WrittenByte(c.at), 1);
     EXPECT_LT(MainCpu.PC, 0x4000u) << "a binary does not replace the machine";
   }
 }
