@@ -4,6 +4,7 @@
 // leaves is loaded into a machine running in its own thread.
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -178,6 +179,31 @@ TEST_F(Assembler, SnapshotReplacesTheRunningMachine) {
   run.RunPasses(2);
   kvtest::Parked parked;
   EXPECT_NE(MemReadWordBytes(0x800E), first) << "the loaded program runs";
+}
+
+TEST_F(Assembler, WindowEventsAndTheMachineGoOnWhileItRuns) {
+  // The assembler waits for a file that only a window event makes, and that
+  // event waits for the machine to run a few passes.
+  InstallScript(Stage(), "i=0\nwhile [ ! -f go ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done\n"
+                         "[ -f go ] && printf '\\001\\002\\003' > out.bin");
+  run.Run();
+  Fill(0x8000, 3, 0xEE);
+  const std::string source = WriteSource(Folder("src"), "wait.asm", "\tsavebin \"out.bin\",#8000\n");
+  bool machineRan = false;
+  QTimer::singleShot(0, [&] {
+    const uint64_t from = run.Passes();
+    machineRan = kvtest::Eventually([&] {
+      ServeSyncCalls();
+      return run.Passes() > from + 2;
+    });
+    kvtest::WriteFileText(Folder("src") / "go", "");
+  });
+  AssembleSource(source);
+  EXPECT_TRUE(machineRan);
+  EXPECT_EQ(Errors(), "");
+  kvtest::Parked parked;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(MemReadByte(static_cast<uint16_t>(0x8000 + i)), i + 1) << i;
 }
 
 TEST_F(Assembler, NothingRunsWithoutADirective) {

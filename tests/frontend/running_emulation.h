@@ -59,10 +59,14 @@ public:
     Eventually([this] { return passes_.load() > 2; });
   }
 
+  uint64_t Passes() const { return passes_.load(); }
   // Runs at least n more passes.
   void RunPasses(uint64_t n) {
     const uint64_t until = passes_.load() + n;
-    Eventually([&] { return passes_.load() >= until; });
+    Eventually([&] {
+      ServeSyncCalls();
+      return passes_.load() >= until;
+    });
   }
 
   void Stop() {
