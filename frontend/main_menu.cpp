@@ -15,6 +15,7 @@
 #include "debugger/mem_log.h"
 #include "debugger/port_log.h"
 #include "frontend/about_window.h"
+#include "frontend/cheats_window.h"
 #include "frontend/emulation_thread.h"
 #include "frontend/file_opening.h"
 #include "frontend/gamepad_window.h"
@@ -22,6 +23,7 @@
 #include "frontend/key_input.h"
 #include "frontend/list_chooser.h"
 #include "frontend/main_window.h"
+#include "frontend/outside_assembler.h"
 #include "frontend/recent_files.h"
 #include "frontend/saving.h"
 #include "frontend/single_instance.h"
@@ -153,14 +155,14 @@ const MenuSpec kMenuTree[] = {
 
     {nullptr, "ToolsMenu", "Tools", nullptr, Submenu},
     {"ToolsMenu", "DebugMenu", "Debugger", nullptr, Disabled},
-    {"ToolsMenu", "MenuItem1", "Compile ASM and load sna/binary", nullptr, Disabled},
+    {"ToolsMenu", "MenuItem1", "Compile ASM and load sna/binary", AsmToolButtonClick, 0},
     {"ToolsMenu", "BorderCreatorMenuItem", "Border Creator", nullptr, Disabled},
     {"ToolsMenu", "PLogStart", "Port log start", PLogStartClick, Hidden},
     {"ToolsMenu", "PLogStop", "Port log stop", PLogStopClick, Hidden},
     {"ToolsMenu", "MLogStart", "Mem log start", MLogStartClick, Hidden},
     {"ToolsMenu", "MLogStop", "Mem log stop", MLogStopClick, Hidden},
 
-    {nullptr, "CheatMenu", "Cheats", nullptr, Disabled},
+    {nullptr, "CheatMenu", "Cheats", CheatMenuClick, 0},
 
     {nullptr, "HelpMenu", "Help", nullptr, Submenu},
     {"HelpMenu", "AboutMenu", "About", AboutMenuClick, 0},
@@ -186,7 +188,7 @@ const ToolButtonSpec kToolButtons[] = {
     {"TRDOSToolButton", TRDOSToolButtonClick},
     {"ResetToolButton", ResetToolButtonClick},
     {"PauseToolButton", PauseToolButtonClick},
-    {"AsmToolButton", nullptr},
+    {"AsmToolButton", AsmToolButtonClick},
     {"BorderToolButton", nullptr},
 };
 
@@ -364,11 +366,12 @@ void FormChangeBounds() {
   const int left = Form1->x(), top = Form1->y();
   PlaceListChooser(left, top);
   MoveGamepadWindow(left, top);
+  MoveCheatsWindow(left, top);
   PlaceAboutWindow(left, top);
 }
 
 void FormActivate() {
-  QWidget *const tools[] = {Form2, Form3, Form5};
+  QWidget *const tools[] = {Form2, Form3, Form4, Form5};
   for (QWidget *w : tools)
     if (w && w->isVisible()) {
       w->raise();

@@ -3,8 +3,8 @@
 // model requests, the window openers, pause, and the tool windows following
 // the main window. The file, video and sound commands live in
 // frontend/file_opening.h, frontend/saving.h and frontend/video_commands.h.
-// Items of windows not built yet (debugger, cheats, outside assembler,
-// border editor) exist but are disabled. GUI thread only.
+// Items of windows not built yet (debugger, border editor) exist but are
+// disabled. GUI thread only.
 #pragma once
 
 #include <cstdint>

@@ -305,6 +305,19 @@ std::vector<std::string> IniFile::SectionKeys(const std::string &section) const 
   return keys;
 }
 
+std::vector<std::pair<std::string, std::string>> IniFile::SectionEntries(const std::string &section) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<std::pair<std::string, std::string>> entries;
+  bool inside = false;
+  for (const Line &l : lines_) {
+    if (l.kind == Line::Section)
+      inside = IniNameEquals(l.name, section);
+    else if (inside && l.kind == Line::Key)
+      entries.emplace_back(l.name, IniStripQuotes(l.value));
+  }
+  return entries;
+}
+
 bool IniFile::Save() const {
   std::string text = bom_ ? "\xEF\xBB\xBF" : "";
   for (size_t i = 0; i < lines_.size(); ++i) {

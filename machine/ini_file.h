@@ -22,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IniFile {
@@ -54,6 +55,9 @@ public:
   // Names as spelt in the file, in file order, each once.
   std::vector<std::string> SectionNames() const;
   std::vector<std::string> SectionKeys(const std::string &section) const;
+  // Every key line of the section in file order, repeated names included,
+  // as (name, value with its quotes stripped).
+  std::vector<std::pair<std::string, std::string>> SectionEntries(const std::string &section) const;
 
 private:
   struct Line {

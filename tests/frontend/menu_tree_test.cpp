@@ -323,8 +323,10 @@ TEST_F(MenuTree, ModelItemsOnlyLeaveARequestAndTheLastChoiceWins) {
 }
 
 TEST_F(MenuTree, ItemsOfWindowsNotBuiltAreDisabledAndTheLogItemsHidden) {
-  for (const char *name : {"DebugMenu", "MenuItem1", "BorderCreatorMenuItem", "CheatMenu"})
+  for (const char *name : {"DebugMenu", "BorderCreatorMenuItem"})
     EXPECT_FALSE(Item(name)->isEnabled()) << name;
+  for (const char *name : {"MenuItem1", "CheatMenu"})
+    EXPECT_TRUE(Item(name)->isEnabled()) << name;
   for (const char *name : {"PLogStart", "PLogStop", "MLogStart", "MLogStop", "S1_2Menu", "S2_2Menu", "invMenu"})
     EXPECT_FALSE(Item(name)->isVisible()) << name;
   EXPECT_EQ(Item("invMenu")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Space));
@@ -348,7 +350,7 @@ TEST_F(MenuTree, ToolbarHasFiveButtonsWithTheirHints) {
     auto *b = window_->findChild<QToolButton *>(name);
     ASSERT_NE(b, nullptr) << name;
     EXPECT_EQ(b->toolTip().toStdString(), hint);
-    EXPECT_EQ(b->isEnabled(), std::string(name) != "AsmToolButton" && std::string(name) != "BorderToolButton");
+    EXPECT_EQ(b->isEnabled(), std::string(name) != "BorderToolButton");
   }
   ResetRequest = 0;
   window_->findChild<QToolButton *>("ResetToolButton")->click();

@@ -108,6 +108,15 @@ TEST(IniFile, ListsSectionsAndKeysInFileOrder) {
   EXPECT_FALSE(ini.SectionExists("ZXMODEL"));
   EXPECT_TRUE(ini.KeyExists("Sound", "empty"));
   EXPECT_FALSE(ini.KeyExists("Sound", "absent"));
+  // Entries keep repeated names, the quotes go, and a section's second
+  // occurrence follows its first.
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(ini.SectionEntries("Other"), (Entries{{"Dup", "first"}, {"dup", "second"}}));
+  const Entries sound = ini.SectionEntries("SOUND");
+  ASSERT_GE(sound.size(), 3u);
+  EXPECT_EQ(sound[2], (Entries::value_type{"Quoted", "88200 "}));
+  EXPECT_EQ(sound.back(), (Entries::value_type{"Late", "found"}));
+  EXPECT_TRUE(ini.SectionEntries("absent").empty());
 }
 
 TEST(IniFile, WritesReachTheFileAtOnceAndKeepEverythingElse) {

@@ -1,0 +1,416 @@
+// The outside assembler front end run for real: the test stand-in for
+// "sjasmplus" (tests/support/sjasmplus-standin, pasmo behind it) or a small
+// shell script sits in the program folder, and the snapshot or binary it
+// leaves is loaded into a machine running in its own thread.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <QToolButton>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frontend/main_menu.h"
+#include "frontend/main_window.h"
+#include "frontend/cheats_window.h"
+#include "frontend/outside_assembler.h"
+#include "frontend/recent_files.h"
+#include "machine/command_line.h"
+#include "menu_tree_fixture.h"
+#include "running_emulation.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void MakeExecutable(const fs::path &p) { ::chmod(p.c_str(), 0755); }
+
+void InstallStandin(const fs::path &folder) {
+  fs::copy_file(kvtest::TestSourceDir() / "support" / "sjasmplus-standin", folder / "sjasmplus",
+                fs::copy_options::overwrite_existing);
+  MakeExecutable(folder / "sjasmplus");
+}
+
+// A "sjasmplus" that only runs the shell lines given.
+void InstallScript(const fs::path &folder, const std::string &body) {
+  kvtest::WriteFileText(folder / "sjasmplus", "#!/bin/sh\n" + body + "\n");
+  MakeExecutable(folder / "sjasmplus");
+}
+
+// PATH for the test's length: the system folders only, so no other
+// "sjasmplus" can be found.
+class PathGuard {
+public:
+  explicit PathGuard(const std::string &value = "/usr/bin:/bin") {
+    if (const char *p = std::getenv("PATH"))
+      saved_ = p;
+    setenv("PATH", value.c_str(), 1);
+  }
+  ~PathGuard() { setenv("PATH", saved_.c_str(), 1); }
+
+private:
+  std::string saved_;
+};
+
+std::string WriteSource(const fs::path &folder, const std::string &name, const std::string &text) {
+  fs::create_directories(folder);
+  kvtest::WriteFileText(folder / name, text);
+  return (folder / name).string();
+}
+
+void Fill(uint16_t from, int n, uint8_t value) {
+  kvtest::Parked parked;
+  for (int i = 0; i < n; ++i)
+    MemWriteByte(static_cast<uint16_t>(from + i), value);
+}
+
+class Assembler : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!kvtest::HaveTool("pasmo") || !kvtest::HaveTool("python3"))
+      GTEST_SKIP() << "pasmo and python3 run the assembler stand-in";
+    SetFileChooser(&chooser);
+  }
+  void TearDown() override { SetFileChooser(nullptr); }
+
+  const fs::path &Stage() const { return run.machine.stage; }
+  fs::path Folder(const std::string &name) const { return run.machine.dir / name; }
+  bool PcInRom() {
+    kvtest::Parked parked;
+    return MainCpu.PC < 0x4000;
+  }
+  std::string Errors() const {
+    std::string all;
+    for (const std::string &e : chooser.errors)
+      all += e + "\n";
+    return all;
+  }
+
+  PathGuard path;
+  kvtest::RunningEmulation run;
+  fotest::ScriptedChooser chooser;
+};
+
+TEST_F(Assembler, BinaryLandsAtTheDirectivesAddress) {
+  InstallStandin(Stage());
+  run.Run();
+  struct Case {
+    const char *folder;
+    const char *word; // the directive's third word
+    uint16_t at;
+    const char *before; // an earlier directive line
+  };
+  const Case cases[] = {
+      {"src", "#8000", 0x8000, ""},
+      {"with blanks", "$8000", 0x8000, ""},
+      {"src", "0x8000", 0x8000, ""},
+      {"my src", "32768", 0x8000, ""},
+      {"src", "8000", 0x1F40, ""}, // decimal: a ROM window, so the write map's sink holds it
+      {"src both", "#8000", 0x8000, "\tsavesna \"out.sna\",data\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " " + c.word);
+    chooser.errors.clear();
+    Fill(c.at, 3, 0xEE);
+    const std::string source = WriteSource(Folder(c.folder), "prog one.asm",
+                                           "\tDEVICE ZXSPECTRUM48\n\tORG " + std::to_string(c.at) +
+                                               "\ndata:\tdb 1,2,3\n" + c.before + "\tsavebin \"out.bin\"," +
+                                               c.word + ",3\n");
+    // Free RAM and the ROM window around 0x1F40, as the write map reaches them.
+    auto watched = [] {
+      std::vector<uint8_t> bytes;
+      for (uint32_t a = 0x1E00; a < 0x2000; ++a)
+        bytes.push_back(kvtest::WrittenByte(static_cast<uint16_t>(a)));
+      for (uint32_t a = 0x6000; a < 0xC000; ++a)
+        bytes.push_back(kvtest::WrittenByte(static_cast<uint16_t>(a)));
+      return bytes;
+    };
+    auto indexOf = [](uint16_t a) { return a < 0x6000 ? a - 0x1E00 : 0x200 + (a - 0x6000); };
+    std::vector<uint8_t> before;
+    {
+      kvtest::Parked parked;
+      before = watched();
+    }
+    AssembleSource(source);
+    EXPECT_EQ(Errors(), "");
+    EXPECT_TRUE(fs::exists(Folder(c.folder) / "out.bin")) << "the output goes to the source's folder";
+    kvtest::Parked parked;
+    std::vector<uint8_t> expected = before;
+    for (int i = 0; i < 3; ++i)
+      expected[static_cast<size_t>(indexOf(static_cast<uint16_t>(c.at + i)))] = static_cast<uint8_t>(i + 1);
+    EXPECT_TRUE(watched() == expected) << "exactly the three bytes change";
+    EXPECT_EQ(kvtest::WrittenByte(c.at), 1);
+    EXPECT_LT(MainCpu.PC, 0x4000u) << "a binary does not replace the machine";
+  }
+}
+
+TEST_F(Assembler, SnapshotReplacesTheRunningMachine) {
+  InstallStandin(Stage());
+  run.Run();
+  const std::string source = WriteSource(Folder("my games"), "the game.asm",
+                                         "\tDEVICE ZXSPECTRUM48\n"
+                                         "\tORG #8000\n"
+                                         "start:\tdi\n"
+                                         "\tld a,2 : out (254),a\n"
+                                         "loop:\tld hl,(counter) : inc hl : ld (counter),hl : jr loop\n"
+                                         "counter:\tdw 0\n"
+                                         "\tsavesna \"game.sna\",start\n");
+  {
+    kvtest::Parked parked;
+    EXPECT_NE(run.machine.ScreenText().find(kvtest::StartedRomText), std::string::npos);
+  }
+  AssembleSource(source);
+  EXPECT_EQ(Errors(), "");
+  run.RunPasses(3);
+  uint16_t first = 0;
+  {
+    kvtest::Parked parked;
+    EXPECT_GE(MainCpu.PC, 0x8005u);
+    EXPECT_LT(MainCpu.PC, 0x800Eu);
+    EXPECT_EQ(BorderColour, 2);
+    first = MemReadWordBytes(0x800E);
+    EXPECT_EQ(run.machine.ScreenText().find(kvtest::StartedRomText), std::string::npos)
+        << "the snapshot's blank screen replaced the ROM's";
+  }
+  run.RunPasses(2);
+  kvtest::Parked parked;
+  EXPECT_NE(MemReadWordBytes(0x800E), first) << "the loaded program runs";
+}
+
+TEST_F(Assembler, WindowEventsAndTheMachineGoOnWhileItRuns) {
+  // The assembler waits for a file that only a window event makes, and that
+  // event waits for the machine to run a few passes.
+  InstallScript(Stage(), "i=0\nwhile [ ! -f go ] && [ $i -lt 3000 ]; do sleep 0.01; i=$((i+1)); done\n"
+                         "[ -f go ] && printf '\\001\\002\\003' > out.bin");
+  run.Run();
+  Fill(0x8000, 3, 0xEE);
+  const std::string source = WriteSource(Folder("src"), "wait.asm", "\tsavebin \"out.bin\",#8000\n");
+  bool machineRan = false;
+  QTimer::singleShot(0, [&] {
+    const uint64_t from = run.Passes();
+    machineRan = kvtest::Eventually([&] {
+      ServeSyncCalls();
+      return run.Passes() > from + 2;
+    });
+    kvtest::WriteFileText(Folder("src") / "go", "");
+  });
+  AssembleSource(source);
+  EXPECT_TRUE(machineRan);
+  EXPECT_EQ(Errors(), "");
+  kvtest::Parked parked;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(MemReadByte(static_cast<uint16_t>(0x8000 + i)), i + 1) << i;
+}
+
+TEST_F(Assembler, NothingRunsWithoutADirective) {
+  InstallScript(Stage(), "touch \"" + (Stage() / "ran").string() + "\"");
+  run.Run();
+  const std::string source = WriteSource(Folder("src"), "plain.asm",
+                                         "\tORG #8000\n\tdb 1\n; savebin \"x.bin\",#8000\n"
+                                         "\tSAVEBIN \"x.bin\",#8000\n\tsavebin\n");
+  AssembleSource(source);
+  EXPECT_FALSE(fs::exists(Stage() / "ran"));
+  ASSERT_EQ(chooser.errors.size(), 1u);
+  EXPECT_NE(chooser.errors[0].find("no savesna or savebin directive"), std::string::npos) << Errors();
+}
+
+TEST_F(Assembler, MissingAssemblerLeavesTheMachineUntouched) {
+  run.Run();
+  Fill(0x8000, 16, 0xEE);
+  const std::string source = WriteSource(Folder("src"), "game.asm",
+                                         "\tORG #8000\nstart:\tjr start\n\tsavesna \"game.sna\",start\n");
+  AssembleSource(source);
+  ASSERT_EQ(chooser.errors.size(), 1u);
+  EXPECT_EQ(chooser.errors[0],
+            "sjasmplus was not found in the program folder or on PATH. Install sjasmplus to assemble " + source +
+                ".");
+  EXPECT_FALSE(fs::exists(Folder("src") / "game.sna"));
+  EXPECT_TRUE(PcInRom());
+  kvtest::Parked parked;
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(MemReadByte(static_cast<uint16_t>(0x8000 + i)), 0xEE);
+}
+
+TEST_F(Assembler, OutputsThatAreNotLoadedSaySo) {
+  run.Run();
+  struct Case {
+    const char *script; // empty: the stand-in
+    const char *directive;
+    const char *message;
+  };
+  const Case cases[] = {
+      {"", "\tsavebin \"o.bin\",start,3", "has no load address: "},
+      {"", "\tsavebin \"o.bin\",0,3", "has no load address: "},
+      {"head -c 3 /dev/zero > o.bin", "\tsavebin \"o.bin\"", "has no load address: "},
+      {"head -c 65536 /dev/zero > big.bin", "\tsavebin \"big.bin\",#8000", "big.bin is longer than 65535 bytes"},
+      {"head -c 100 /dev/zero > bad.sna", "\tsavesna \"bad.sna\",start", "SNA file is corrupted: "},
+      {"exit 0", "\tsavesna \"none.sna\",start", "sjasmplus left no output file "},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.directive);
+    if (*c.script)
+      InstallScript(Stage(), c.script);
+    else
+      InstallStandin(Stage());
+    chooser.errors.clear();
+    Fill(0x8000, 16, 0xEE);
+    const std::string source = WriteSource(Folder("src"), "case.asm",
+                                           std::string("\tORG #8000\nstart:\tdb 1,2,3\n") + c.directive + "\n");
+    AssembleSource(source);
+    ASSERT_EQ(chooser.errors.size(), 1u);
+    EXPECT_NE(chooser.errors[0].find(c.message), std::string::npos) << chooser.errors[0];
+    EXPECT_TRUE(PcInRom());
+    kvtest::Parked parked;
+    for (int i = 0; i < 16; ++i)
+      EXPECT_EQ(MemReadByte(static_cast<uint16_t>(0x8000 + i)), 0xEE) << i;
+  }
+}
+
+TEST_F(Assembler, FailedRunDoesNotLoadAnEarlierRunsOutput) {
+  InstallStandin(Stage());
+  run.Run();
+  const std::string good = "\tORG #8000\n\tdb 1,2,3\n\tsavebin \"out.bin\",#8000,3\n";
+  const std::string source = WriteSource(Folder("src"), "edit.asm", good);
+  AssembleSource(source);
+  ASSERT_EQ(Errors(), "");
+  Fill(0x8000, 3, 0xEE);
+  WriteSource(Folder("src"), "edit.asm", "\tORG #8000\n\tld q,1\n\tsavebin \"out.bin\",#8000,3\n");
+  AssembleSource(source);
+  ASSERT_EQ(chooser.errors.size(), 1u);
+  EXPECT_NE(chooser.errors[0].find("sjasmplus left no output file " + (Folder("src") / "out.bin").string()),
+            std::string::npos)
+      << chooser.errors[0];
+  EXPECT_NE(chooser.errors[0].find("Invalid operand"), std::string::npos) << "the assembler's own words";
+  kvtest::Parked parked;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(MemReadByte(static_cast<uint16_t>(0x8000 + i)), 0xEE) << i;
+}
+
+TEST(AssemblerDirectives, LoadAddressWords) {
+  const std::pair<const char *, int32_t> cases[] = {
+      {"#8000", 0x8000}, {"$8000", 0x8000}, {"0x8000", 0x8000}, {"32768", 0x8000}, {"8000", 8000},
+      {"#1f40", 0x1F40}, {"start", -1},     {"$", -1},          {"#80_00", -1},    {"0", 0},
+      {"\"#8000\"", -1}, {"x", -1},         {"-5", -1},
+  };
+  for (const auto &[word, offset] : cases)
+    EXPECT_EQ(SavebinOffset(word), offset) << word;
+}
+
+TEST(AssemblerDirectives, TheLastDirectiveLineDecides) {
+  struct Case {
+    const char *text;
+    AsmOutputKind kind;
+    const char *name;
+    int32_t offset;
+  };
+  const Case cases[] = {
+      {"savesna \"a.sna\",start\n", AsmOutputKind::Snapshot, "a.sna", -1},
+      {" \t, savebin ,,\t\"b.bin\" , #8000,3\n", AsmOutputKind::Binary, "b.bin", 0x8000},
+      {"savesna a.sna\nsavebin b.bin\n", AsmOutputKind::Binary, "b.bin", -1},
+      {"savebin b.bin 100\nsavesna \"c\"\"d.sna\"\n", AsmOutputKind::Snapshot, "cd.sna", -1},
+      {"savebin b.bin 100\nsavesna\n;savesna x\nSAVESNA y\nlabel savesna z\n", AsmOutputKind::Binary, "b.bin", 100},
+      {"\tORG #8000\n", AsmOutputKind::None, "", -1},
+  };
+  for (const Case &c : cases) {
+    AsmOutput out;
+    std::string text = c.text;
+    for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+      ScanAsmLine(text.substr(at, nl - at), out);
+    EXPECT_EQ(out.Kind, c.kind) << c.text;
+    EXPECT_EQ(out.Name, c.name) << c.text;
+    EXPECT_EQ(out.Offset, c.offset) << c.text;
+  }
+}
+
+TEST(AssemblerLookUp, ProgramFolderThenAbsolutePathFolders) {
+  kvtest::TempDir tmp;
+  const std::string savedProgramDir = ProgramDir;
+  const fs::path savedCwd = fs::current_path();
+  for (const char *d : {"prog", "bin1", "bin2", "cwd", "cwd/rel"})
+    fs::create_directories(tmp / d);
+  InstallScript(tmp / "bin2", "exit 0");
+  InstallScript(tmp / "cwd", "exit 0");
+  InstallScript(tmp / "cwd/rel", "exit 0");
+  kvtest::WriteFileText(tmp / "bin1" / "sjasmplus", "not executable\n");
+  ProgramDir = (tmp / "prog").string() + "/";
+  fs::current_path(tmp / "cwd");
+  {
+    PathGuard path(".::rel:" + (tmp / "bin1").string() + ":" + (tmp / "bin2").string());
+    EXPECT_EQ(FindAssembler(), (tmp / "bin2" / "sjasmplus").string());
+    InstallScript(tmp / "prog", "exit 0");
+    EXPECT_EQ(FindAssembler(), (tmp / "prog" / "sjasmplus").string());
+  }
+  {
+    PathGuard path(".::rel");
+    fs::remove(tmp / "prog" / "sjasmplus");
+    EXPECT_EQ(FindAssembler(), "") << "never the current folder";
+  }
+  fs::current_path(savedCwd);
+  ProgramDir = savedProgramDir;
+}
+
+TEST(AssemblerRoutes, CommandLineSourceIsLoadedAtStartUp) {
+  if (!kvtest::HaveTool("pasmo"))
+    GTEST_SKIP() << "pasmo runs the assembler stand-in";
+  PathGuard path;
+  fotest::EnsureQtApp();
+  fotest::ScriptedChooser chooser;
+  SetFileChooser(&chooser);
+  kvtest::StartedMachine machine;
+  InstallStandin(machine.stage);
+  const std::string source = WriteSource(machine.dir / "src dir", "start up.asm",
+                                         "\tORG #9000\n\tdb 7,8,9\n\tsavebin \"s.bin\",#9000,3\n");
+  CommandLineArgs.push_back(source);
+  machine.Start();
+  EXPECT_EQ(MemReadByte(0x9000), 7);
+  EXPECT_EQ(MemReadByte(0x9001), 8);
+  EXPECT_EQ(MemReadByte(0x9002), 9);
+  EXPECT_TRUE(chooser.errors.empty());
+  SetFileChooser(nullptr);
+}
+
+class AssemblerWindow : public kvtest::MainWindowFixture {};
+
+TEST_F(AssemblerWindow, ToolbarButtonAndToolsItemAssembleTheChosenSource) {
+  if (!kvtest::HaveTool("pasmo"))
+    GTEST_SKIP() << "pasmo runs the assembler stand-in";
+  PathGuard path;
+  fotest::ScriptedChooser chooser;
+  SetFileChooser(&chooser);
+  SetMap48K();
+  InstallStandin(stage_);
+  const std::pair<const char *, uint16_t> ways[] = {{"button", 0x9000}, {"item", 0xA000}};
+  for (const auto &[way, at] : ways) {
+    SCOPED_TRACE(way);
+    const std::string source =
+        WriteSource(dir_ / "src", std::string(way) + ".asm",
+                    "\tORG " + std::to_string(at) + "\n\tdb 4,5,6\n\tsavebin \"o.bin\"," + std::to_string(at) + ",3\n");
+    chooser.names.push_back(source);
+    if (std::string(way) == "button")
+      window_->findChild<QToolButton *>("AsmToolButton")->click();
+    else
+      Item("MenuItem1")->trigger();
+    ASSERT_FALSE(chooser.opened.empty());
+    EXPECT_EQ(chooser.opened.back(), FileDialogKind::OpenAssembler);
+    EXPECT_EQ(MemReadByte(at), 4);
+    EXPECT_EQ(MemReadByte(static_cast<uint16_t>(at + 2)), 6);
+    ASSERT_FALSE(RecentFiles.empty());
+    EXPECT_EQ(RecentFiles.front(), source);
+  }
+  EXPECT_TRUE(chooser.errors.empty());
+  SetFileChooser(nullptr);
+}
+
+TEST_F(AssemblerWindow, CheatsItemOpensThePokesWindowBesideTheMainWindow) {
+  Item("CheatMenu")->trigger();
+  ASSERT_NE(Form4, nullptr);
+  EXPECT_TRUE(Form4->isVisible());
+  EXPECT_EQ(Form4->pos(), window_->pos() + QPoint(8, 50));
+  Form4->hide();
+}
+
+} // namespace
