@@ -16,6 +16,7 @@
 #include "debugger/port_log.h"
 #include "frontend/emulation_thread.h"
 #include "machine/frame_loop.h"
+#include "machine/frame_worker.h"
 #include "machine/memory_banks.h"
 #include "support/headless_machine.h"
 
@@ -154,6 +155,19 @@ TEST_F(AccessLogs, ASecondStartCountsFromZeroAndNoPatternsLeaveHeadingsOnly) {
             "===================== MASKED PORTS I/O ACCESS COUNT =====================\n"
             "===================== ADDRESSES OF OPCODES ACCESSING PORTS =====================\n"
             "===================== ADDRESSES OF OPCODES ACCESSING MASKED PORTS =====================\n");
+}
+
+// A reset request stops the port log and writes its report; the memory log
+// records on.
+TEST_F(AccessLogs, AResetStopsThePortLogOnly) {
+  PortLogStart();
+  MemLogStart();
+  RunProgram();
+  RequestReset();
+  EXPECT_EQ(PortLogActive, 0);
+  EXPECT_EQ(MemLogOn, 1);
+  EXPECT_NE(kvtest::ReadFileText(work_ / "_portlog_.txt").find("Port 12FE write count=3\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(work_ / "_Memlog_.txt"));
 }
 
 TEST_F(AccessLogs, MemoryReportsCountAccessesAndMapCodeAndData) {
