@@ -4,8 +4,10 @@
 // the other in one run. Prints emulated T-states per second of each and the
 // ratio. Not a test.
 //
-//   zex_speed [path/to/zexdoc.com] [T-state budget, 0 = the whole program] [kv|z80ex]
-// The third argument runs one core alone (for profiling).
+//   zex_speed [path/to/zexdoc.com] [T-state budget, 0 = the whole program]
+//             [kv|z80ex|kv-portlog|kv-memlog]
+// The third argument runs one core alone (for profiling); kv-portlog and
+// kv-memlog run ours with that access log recording (no report is written).
 #include <z80ex/z80ex.h>
 
 #include <chrono>
@@ -18,6 +20,8 @@
 
 #include "cpu/z80_core.h"
 #include "debugger/mem_log.h"
+#include "debugger/port_log.h"
+#include "frontend/emulation_thread.h"
 #include "machine/beam_capture.h"
 #include "machine/frame_worker.h"
 #include "machine/machine_state.h"
@@ -68,7 +72,38 @@ template <class Read> void Bdos(uint8_t c, uint16_t de, Read read, std::string &
   }
 }
 
-Result RunKestrivane(const std::vector<uint8_t> &program, uint64_t budget) {
+enum class Log { None, Port, Mem };
+
+// The steps; Mark adds the emulation loop's mark of the executed bytes, as
+// the loop does while the memory log runs.
+template <bool Mark> void RunLoop(Result &r, uint64_t budget, uint64_t &frames) {
+  for (;;) {
+    const uint16_t pc = static_cast<uint16_t>(MainCpu.PC);
+    if (pc == 0x0000) {
+      r.finished = true;
+      break;
+    }
+    if (pc == 0x0005) {
+      Bdos(RegLo(MainCpu.BC), static_cast<uint16_t>(MainCpu.DE), MemReadByte, r.output);
+      MainCpu.PC = MemReadWordBytes(static_cast<uint16_t>(MainCpu.SP));
+      MainCpu.SP = (MainCpu.SP + 2) & 0xFFFF;
+      continue;
+    }
+    if constexpr (Mark)
+      MarkExecutedInstruction();
+    Z80OpMain[MemoryBanks[ReadPageMap[pc >> 11] + (pc & 0x7FF)]]();
+    if (MainCpu.Tacts >= kFrame) {
+      MainCpu.Tacts -= kFrame;
+      SyncAccumulator = 0;
+      ++frames;
+      if (budget && frames * kFrame >= budget)
+        break;
+    }
+  }
+}
+
+
+Result RunKestrivane(const std::vector<uint8_t> &program, uint64_t budget, Log log = Log::None) {
   BuildFlagTables();
   TurboOn = 0;
   BuildTactCostTable();
@@ -91,33 +126,23 @@ Result RunKestrivane(const std::vector<uint8_t> &program, uint64_t budget) {
   MainCpu.SP = 0xFFFE;
   RCounter = 0;
   SyncAccumulator = 0;
+  BuildInstructionLengthTable();
+  if (log == Log::Port)
+    PortLogStart();
+  if (log == Log::Mem)
+    MemLogStart();
 
   Result r;
   uint64_t frames = 0;
   const auto start = std::chrono::steady_clock::now();
-  for (;;) {
-    const uint16_t pc = static_cast<uint16_t>(MainCpu.PC);
-    if (pc == 0x0000) {
-      r.finished = true;
-      break;
-    }
-    if (pc == 0x0005) {
-      Bdos(RegLo(MainCpu.BC), static_cast<uint16_t>(MainCpu.DE), MemReadByte, r.output);
-      MainCpu.PC = MemReadWordBytes(static_cast<uint16_t>(MainCpu.SP));
-      MainCpu.SP = (MainCpu.SP + 2) & 0xFFFF;
-      continue;
-    }
-    Z80OpMain[MemoryBanks[ReadPageMap[pc >> 11] + (pc & 0x7FF)]]();
-    if (MainCpu.Tacts >= kFrame) {
-      MainCpu.Tacts -= kFrame;
-      SyncAccumulator = 0;
-      ++frames;
-      if (budget && frames * kFrame >= budget)
-        break;
-    }
-  }
+  if (log == Log::Mem)
+    RunLoop<true>(r, budget, frames);
+  else
+    RunLoop<false>(r, budget, frames);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   r.tstates = frames * kFrame + static_cast<uint64_t>(MainCpu.Tacts);
+  PortLogActive = 0;
+  MemLogOn = 0;
   return r;
 }
 
@@ -187,6 +212,10 @@ int main(int argc, char **argv) {
   if (!only.empty()) {
     if (only == "kv")
       Print("kestrivane", RunKestrivane(program, budget));
+    else if (only == "kv-portlog")
+      Print("kv portlog", RunKestrivane(program, budget, Log::Port));
+    else if (only == "kv-memlog")
+      Print("kv memlog", RunKestrivane(program, budget, Log::Mem));
     else
       Print("z80ex", RunZ80ex(program, budget));
     return 0;

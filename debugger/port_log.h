@@ -1,5 +1,8 @@
 // The port access log: every IN and OUT of the main Z80 counted by port and
-// filed under the instruction that made it. Emulation thread only.
+// by masked-port pattern, and filed under the instruction that made it; the
+// report "_portlog_.txt" goes to the working folder when the log stops.
+// Recording runs in the emulation thread inside the port bus; the start and
+// the report run with the emulation thread parked (or before it runs).
 #pragma once
 
 #include <cstdint>
@@ -36,3 +39,24 @@ extern MaskedPortTable MaskedPorts;
 bool IsBin16Pattern(const std::string &text);
 // The last character is bit 0: "0" fixes a 0, "1" a 1, "X" leaves the bit free.
 void ParseBin16Pattern(const std::string &text, uint16_t &mask, uint16_t &value);
+// The pattern's "1" bits as a number (the report prints it).
+int32_t Bin16ToInt(const std::string &text);
+inline bool MaskedPortMatch(uint16_t port, uint16_t mask, uint16_t value) { return (port & mask) == value; }
+
+// True when the list holds the text exactly (case-sensitive).
+bool ListHasText(const std::vector<std::string> &list, const std::string &text);
+
+// Accesses per port since the start.
+extern uint32_t PortLogReadCount[65536];
+extern uint32_t PortLogWriteCount[65536];
+
+// What the instruction at one address did on one side (reads or writes).
+struct PortLogEntry {
+  std::vector<std::string> Ports;  // "00FE", in order of first access
+  std::vector<std::string> Banks;  // the instruction's bank, one per new port
+  std::vector<std::string> Code;   // its disassembly texts, one per text seen
+  std::vector<std::string> Masked; // the patterns its ports matched
+};
+// 65536 entries each, by instruction address, while the log runs; empty otherwise.
+extern std::vector<PortLogEntry> PortLogReadLists;
+extern std::vector<PortLogEntry> PortLogWriteLists;

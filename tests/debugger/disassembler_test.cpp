@@ -156,7 +156,9 @@ TEST_F(MainRam, CardMemoryGivesTheSameTextsWithoutLatchingTheDac) {
       GSChannelSample[k] = 0x55;
     for (bool hex : {true, false}) {
       const DisasmLine main = At(address, hex, CpuSourceMain);
+      Put(address, std::vector<uint8_t>(bytes.size(), 0x00)); // the card's copy alone holds the code
       const DisasmLine card = At(address, hex, CpuSourceGS);
+      Put(address, bytes);
       EXPECT_EQ(card.Text, main.Text);
       EXPECT_EQ(card.Bytes, main.Bytes);
       EXPECT_EQ(card.Length, main.Length);

@@ -25,16 +25,18 @@ public:
   ProgramChild &operator=(const ProgramChild &) = delete;
   ~ProgramChild() { Kill(); }
 
-  // Starts dir/kestrivane in dir with the arguments; standard error goes to
-  // dir/stderr.txt. The environment is the test's plus extra ("NAME=value").
+  // Starts dir/kestrivane in dir (or in workDir when given) with the
+  // arguments; standard error goes to dir/stderr.txt. The environment is the
+  // test's plus extra ("NAME=value").
   void Start(const std::filesystem::path &dir, const std::vector<std::string> &args,
-             const std::vector<std::string> &extra = {}) {
+             const std::vector<std::string> &extra = {}, const std::filesystem::path &workDir = {}) {
+    const std::string cwd = (workDir.empty() ? dir : workDir).string();
     const std::string program = (dir / "kestrivane").string();
     const std::string err = (dir / "stderr.txt").string();
     const std::string audio = (dir / "audio.raw").string();
     pid_ = fork();
     if (pid_ == 0) {
-      if (chdir(dir.c_str()) != 0)
+      if (chdir(cwd.c_str()) != 0)
         _exit(126);
       if (!freopen(err.c_str(), "w", stderr))
         _exit(126);

@@ -3,47 +3,17 @@
 // no emulator the user runs is disturbed.
 #include <gtest/gtest.h>
 
-#include <QLocalSocket>
-
 #include "frontend/single_instance.h"
 #include "frontend/window_caption.h"
+#include "instance_socket.h"
 #include "main_window_child.h"
 
 namespace {
 
+using kvtest::Listening;
 using kvtest::ProgramChild;
+using kvtest::SocketFolder;
 using kvtest::TempDir;
-
-// TMPDIR, where the copies make their socket, for one scope.
-struct SocketFolder {
-  std::string old;
-  bool had;
-  explicit SocketFolder(const std::string &dir) : had(std::getenv("TMPDIR") != nullptr) {
-    if (had)
-      old = std::getenv("TMPDIR");
-    setenv("TMPDIR", dir.c_str(), 1);
-  }
-  ~SocketFolder() {
-    if (had)
-      setenv("TMPDIR", old.c_str(), 1);
-    else
-      unsetenv("TMPDIR");
-  }
-};
-
-// Waits until a copy listens on the name, without sending the message.
-bool Listening() {
-  for (int i = 0; i < 3000; ++i) {
-    QLocalSocket probe;
-    probe.connectToServer(QString::fromStdString(InstanceSocketName("Kestrivane v1.23")));
-    if (probe.waitForConnected(50)) {
-      probe.disconnectFromServer();
-      return true;
-    }
-    usleep(10000);
-  }
-  return false;
-}
 
 TEST(SingleInstance, SocketNameIsPerUserAndCaption) {
   const std::string a = InstanceSocketName("Kestrivane v1.23");
