@@ -133,3 +133,42 @@ TEST_F(GSMonitorMachine, HotkeyOpensTheCardsMonitor) {
   Session(script, 2);
   EXPECT_TRUE(onCard);
 }
+
+// A card monitor opened by F7 inside the main monitor draws its own panels;
+// back in the main monitor every panel shows the main CPU again.
+TEST_F(GSMonitorMachine, MainMonitorRedrawsWholeAfterANestedCardMonitor) {
+  m.RunFrames(3);
+  int depthInside = 0;
+  std::vector<std::string> stackShown, stackWanted;
+  std::string dumpShown, dumpWanted;
+  OnRead = [&](int read) {
+    if (read == 0) {
+      std::memset(GSBreakpoints, 1, sizeof GSBreakpoints); // the card's next instruction stops
+      SyncAccumulator = -1;
+    }
+    if (read == 1) {
+      depthInside = MonitorDepth;
+      std::memset(GSBreakpoints, 0, sizeof GSBreakpoints);
+    }
+    if (read == 2) {
+      for (int i = 0; i < 12; ++i) {
+        const uint16_t a = static_cast<uint16_t>(MainMonitor.MonitorHome.Stack + 2 * i);
+        std::string line = " " + HexWord(a) + "  " + HexWord(MemReadWordBytes(a));
+        if (a == (MainCpu.SP & 0xFFFF))
+          line[5] = '\x10';
+        stackWanted.push_back(line);
+        stackShown.push_back(ScreenText(13 + i, 49, 59));
+      }
+      dumpShown = ScreenText(3, 26, 49);
+      for (int j = 0; j < 8; ++j)
+        dumpWanted += HexByte(MemReadByte(static_cast<uint16_t>(j))) + " ";
+    }
+  };
+  MenuScript script;
+  script.Press(VkF(7)).Press(VkEsc).Press(VkEsc);
+  HostKeyState[0x7A] = 0x80; // F11: the main monitor
+  Session(script, 2);
+  EXPECT_EQ(depthInside, 2) << "the card's monitor opened inside the main one";
+  EXPECT_EQ(stackShown, stackWanted);
+  EXPECT_EQ(dumpShown, dumpWanted);
+}
