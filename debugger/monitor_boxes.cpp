@@ -62,9 +62,13 @@ int32_t NumberBox(int column, int row, uint8_t frameAttr, int fieldWidth, size_t
 
 } // namespace
 
-int32_t InputWordBox(int column, int row, uint8_t frameAttr) { return NumberBox(column, row, frameAttr, 5, 5, "#", false); }
+int32_t InputWordBox(int column, int row, uint8_t frameAttr) {
+  return NumberBox(column, row, frameAttr, 5, 5, "#", false);
+}
 
-int32_t InputByteBox(int column, int row, uint8_t frameAttr) { return NumberBox(column, row, frameAttr, 3, 3, "#", false); }
+int32_t InputByteBox(int column, int row, uint8_t frameAttr) {
+  return NumberBox(column, row, frameAttr, 3, 3, "#", false);
+}
 
 int32_t InputMemCell(int column, int row, uint8_t frameAttr, uint8_t firstChar) {
   return NumberBox(column, row, frameAttr, 3, 3, std::string("#") + static_cast<char>(firstChar), true);

@@ -91,7 +91,9 @@ std::string DecRight(uint32_t v, size_t width) {
   return s.size() < width ? std::string(width - s.size(), ' ') + s : s;
 }
 std::string WordText(uint32_t v) { return MonitorDecimal ? std::to_string(v & 0xFFFF) : HexWord(W16(v)); }
-std::string ByteText(uint32_t v) { return MonitorDecimal ? std::to_string(v & 0xFF) : HexByte(static_cast<uint8_t>(v)); }
+std::string ByteText(uint32_t v) {
+  return MonitorDecimal ? std::to_string(v & 0xFF) : HexByte(static_cast<uint8_t>(v));
+}
 // An address at the start of a line: four hex digits after a blank, or five decimal columns.
 std::string AddressColumn(uint32_t a) { return MonitorDecimal ? DecRight(a & 0xFFFF, 5) : " " + HexWord(W16(a)); }
 

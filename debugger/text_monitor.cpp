@@ -71,10 +71,14 @@ std::string GSWindowName(int window) {
 
 } // namespace
 
-const MonitorCpu MainMonitorCpu = {&MainCpu,     Breakpoints,  &MainMonitor, CpuSourceMain,   MainReadByte, MainReadWord,
-                                   MainWriteWord, MonitorPokeMain, FoldRCounter, MainStoreR, MainWindowName};
-const MonitorCpu GSMonitorCpu = {&GSCpu,     GSBreakpoints, &GSMonitor, CpuSourceGS, GSByte,  GSWord,
-                                 GSStackWord, MonitorPokeGS, GSFoldR,    GSStoreR,    GSWindowName};
+const MonitorCpu MainMonitorCpu = {
+    &MainCpu,      Breakpoints,     &MainMonitor, CpuSourceMain, MainReadByte,  MainReadWord,
+    MainWriteWord, MonitorPokeMain, FoldRCounter, MainStoreR,    MainWindowName,
+};
+const MonitorCpu GSMonitorCpu = {
+    &GSCpu,      GSBreakpoints, &GSMonitor, CpuSourceGS, GSByte, GSWord,
+    GSStackWord, MonitorPokeGS, GSFoldR,    GSStoreR,    GSWindowName,
+};
 
 namespace {
 
