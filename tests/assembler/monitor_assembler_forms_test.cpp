@@ -254,6 +254,8 @@ TEST(MonitorAssemblerForms, Rejections) {
       {"IN A,(256)", 0, Refusal::Form, 6},
       {"LD (IX+5),256", 0, Refusal::Form, 8},
       // token counts without forms
+      {"", 0, Refusal::Form, 0},
+      {"    ", 0, Refusal::Form, 0},
       {"LD A,(IX+1", 0, Refusal::Form, 7},
       {"LD A,RES 0,(IX+1", 0, Refusal::Form, 10},
       {"LD ( IX+1),A", 0, Refusal::Form, 9},
@@ -307,6 +309,8 @@ TEST(MonitorAssemblerForms, Rejections) {
       {"LD A,(IX+128)", 0, Refusal::Form, 8},
       {"LD A,(IX-129)", 0, Refusal::Form, 8},
       {"LD A,(IX+B)", 0, Refusal::Form, 8},
+      {"LD A,(IX+256)", 0, Refusal::Form, 8},
+      {"LD A,(IX*2)", 0, Refusal::Character, 0},
       {"BIT 8,(IX+0)", 0, Refusal::Form, 8},
       {"BIT 07,(IX+0)", 0, Refusal::Form, 8},
       {"BIT #7,(IX+0)", 0, Refusal::Form, 8},
