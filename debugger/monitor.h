@@ -7,5 +7,7 @@
 #include "debugger/debug_numbers.h"
 #include "debugger/disassembler.h"
 #include "debugger/mem_log.h"
+#include "debugger/monitor_boxes.h"
+#include "debugger/monitor_panels.h"
 #include "debugger/port_log.h"
 #include "debugger/text_monitor.h"

@@ -2,6 +2,7 @@
 // the frame end before the window, and the NMI of every family.
 #include "cpu/z80_core.h"
 #include "frontend/keyboard_bindings.h"
+#include "frontend/menu_script.h"
 #include "machine/frame_loop.h"
 #include "machine/machine.h"
 #include "media/tape.h"
@@ -224,11 +225,21 @@ TEST_F(CpuStepFixture, NmiOnHaltReturnsPastIt) {
   EXPECT_EQ(RCounter, 2u);
 }
 
+uint32_t PcInMonitor = 0;
+
 TEST_F(CpuStepFixture, BreakpointOpensTheMonitorBeforeTheInstruction) {
-  // The monitor is not built yet: the step still runs the instruction.
   Breakpoints[0x8000] = 1;
-  CpuStep();
-  EXPECT_EQ(MainCpu.PC, 0x8001u);
+  PcInMonitor = 0;
+  {
+    menutest::MenuScript script;
+    script.AfterRead = [](int) { PcInMonitor = MainCpu.PC; };
+    script.Press(menutest::VkEsc);
+    CpuStep();
+    EXPECT_TRUE(script.Finished()) << "the monitor did not open";
+  }
+  Breakpoints[0x8000] = 0;
+  EXPECT_EQ(PcInMonitor, 0x8000u) << "the monitor opened before the instruction";
+  EXPECT_EQ(MainCpu.PC, 0x8001u) << "then the step ran it without testing the breakpoint again";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Line events, the tape clock and the monitor request.
 #include "cpu/z80_core.h"
 #include "debugger/monitor.h"
+#include "frontend/menu_script.h"
 #include "machine/frame_loop.h"
 #include "machine/machine.h"
 #include "media/tape.h"
@@ -41,8 +42,14 @@ TEST(LineEvent, MonitorRequestWaitsWhileAMonitorIsOpen) {
   LineEvent();
   EXPECT_EQ(MonitorRequest.load(), 1) << "no monitor inside a monitor";
   MonitorActive = 0;
-  LineEvent();
+  {
+    menutest::MenuScript script;
+    script.Press(menutest::VkEsc);
+    LineEvent();
+    EXPECT_TRUE(script.Finished()) << "the monitor did not open";
+  }
   EXPECT_EQ(MonitorRequest.load(), 0);
+  EXPECT_EQ(MonitorActive, 0);
 }
 
 TEST(LineEvent, TapeTickAcrossACountReset) {

@@ -1,0 +1,93 @@
+// The monitor's screen as pictures: the whole screen in hex and in decimal,
+// and a word box over it, each compared pixel by pixel with a golden PNG in
+// tests/debugger/monitor_golden/ (KV_UPDATE_GOLDEN=1 rewrites them); the
+// screen under the box comes back exactly when it closes.
+#include "monitor_fixture.h"
+
+#include <QImage>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "support/test_support.h"
+
+using namespace montest;
+
+namespace {
+
+void ExpectGolden(const std::string &name) {
+  kvtest::TempDir dir;
+  const std::string written = (dir / (name + ".png")).string();
+  QImage shot(reinterpret_cast<const uchar *>(MenuPixels), MenuPixelWidth, MenuPixelHeight, QImage::Format_RGB32);
+  ASSERT_TRUE(shot.save(QString::fromStdString(written), "PNG"));
+  const QImage back = QImage(QString::fromStdString(written)).convertToFormat(QImage::Format_RGB32);
+  const std::filesystem::path golden = kvtest::TestSourceDir() / "debugger" / "monitor_golden" / (name + ".png");
+  if (std::getenv("KV_UPDATE_GOLDEN")) {
+    std::filesystem::create_directories(golden.parent_path());
+    ASSERT_TRUE(back.save(QString::fromStdString(golden.string()), "PNG"));
+  }
+  const QImage want = QImage(QString::fromStdString(golden.string())).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(want.isNull()) << golden << " is missing";
+  ASSERT_EQ(want.size(), back.size());
+  int differing = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < back.height(); ++y)
+    for (int x = 0; x < back.width(); ++x)
+      if ((back.pixel(x, y) & 0xFFFFFF) != (want.pixel(x, y) & 0xFFFFFF) && differing++ == 0) {
+        firstX = x;
+        firstY = y;
+      }
+  EXPECT_EQ(differing, 0) << name << ": first difference at (" << firstX << ", " << firstY << ")";
+}
+
+} // namespace
+
+TEST_F(MonitorMachine, GoldenScreensInHexAndDecimalAndAWordBox) {
+  // Every register the panels show, fixed.
+  MainCpu.BC = 0x1234;
+  MainCpu.DE = 0x5678;
+  MainCpu.HL = 0x9ABC;
+  MainCpu.AF = 0x00FF01A5; // A A5, F 01, A' FF, F' 00
+  MainCpu.BCAlt = 0x0102;
+  MainCpu.DEAlt = 0x0304;
+  MainCpu.HLAlt = 0x0506;
+  MainCpu.IX = 0xDEAD;
+  MainCpu.IY = 0x5C3A;
+  MainCpu.I = 0x3F;
+  MainCpu.IM = 1;
+  MemWriteWordBytes(StackTop - 4, 0xC0DE);
+  Breakpoints[LoadA] = 1;
+  Breakpoints[Sub] = 1;
+  std::vector<uint8_t> cellsBefore(TextScreenBytes), cellsAfter(TextScreenBytes);
+  std::vector<uint32_t> pixelsBefore, pixelsAfter;
+  OnRead = [&](int read) {
+    if (read == 0) {
+      MainCpu.Tacts = 12345; // the frame position is the machine's; the picture wants a fixed one
+      StoreR(0x42);
+      MainCpu.IFF1 = MainCpu.IFF2 = 0;
+    }
+    switch (read) {
+    case 1: ExpectGolden("monitor_hex"); break;
+    case 2: ExpectGolden("monitor_decimal"); break;
+    case 3:
+      std::memcpy(cellsBefore.data(), TextScreen, TextScreenBytes);
+      pixelsBefore.assign(MenuPixels, MenuPixels + MenuPixelWidth * MenuPixelHeight);
+      break;
+    case 6: ExpectGolden("monitor_word_box"); break;
+    case 7:
+      std::memcpy(cellsAfter.data(), TextScreen, TextScreenBytes);
+      pixelsAfter.assign(MenuPixels, MenuPixels + MenuPixelWidth * MenuPixelHeight);
+      Breakpoints[Sub] = 0;
+      break;
+    default: break;
+    }
+  };
+  MenuScript script;
+  // A read to redraw with the fixed values, F4 to decimal and back, then
+  // Ctrl+G's word box with "#1F" typed, closed with Esc.
+  script.Press(VkDown).Press(VkF(4)).Press(VkF(4)).Press({VkCtrl, 'G'}).Press('1').Press('F').Press(VkEsc);
+  script.Press(VkEsc);
+  Session(script);
+  EXPECT_TRUE(cellsBefore == cellsAfter) << "the cells under the box came back";
+  EXPECT_TRUE(pixelsBefore == pixelsAfter) << "the picture under the box came back";
+}
