@@ -61,7 +61,7 @@ std::string Blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
 const SourceLine kTail[] = {
     {nullptr, ";=========== END border =========", "    ", true},
-    {nullptr, "LD SP,(STACK)", T1 "        ", false},
+    {nullptr, "LD SP,(STACK):EI", T1 "        ", false}, // on again for the HALT
     {nullptr, "DEC DE", T2 "        ", false},
     {nullptr, ";==== Press key SPACE ? =========", "    ", true},
     {nullptr, "LD A,#7F", "       " T2, false},
@@ -162,7 +162,10 @@ const SourceLine kHead[] = {
     {nullptr, "OR   C", T3, false},
     {nullptr, "NOP", T3, false},
     {nullptr, "JP   NZ,WAIT0", T1 "        ", false},
-    {nullptr, "NOP:NOP:NOP:NOP:NOP:NOP", T1, false},
+    // The rows run with interrupts off, a NOP's T-states: on a machine whose
+    // frame is shorter than the rows (48K, 128K) the next interrupt would land
+    // in them with SP moved by the INC SP delays and leave IFF off for the HALT.
+    {nullptr, "NOP:NOP:NOP:NOP:NOP:DI", T1, false},
     {nullptr, "DEC DE", T3, false},
     {nullptr, "LD (STACK),SP", "   " T1, false},
     {nullptr, ";=== set up colours =============", "    ", true},

@@ -30,7 +30,7 @@ WAIT0        DEC  BC
              OR   C			
              NOP			
              JP   NZ,WAIT0	        
-             NOP:NOP:NOP:NOP:NOP:NOP	
+             NOP:NOP:NOP:NOP:NOP:DI	
              DEC DE			
              LD (STACK),SP   	
 ;=== set up colours =============    
@@ -342,7 +342,7 @@ Row_299        out (c),d:out (c),d:out (c),d:out (c),d:out (c),d:out (c),d:out (
 Row_300        out (c),d:out (c),d:out (c),d:out (c),d:out (c),d:out (c),d:out (c),d:out (c),d:out (c),d:out (c),d:out (c),d:out (c),d:out (c),d:out (c),d:out (c),d:out (c),d:out (c),d:out (c),d:nop:nop:
 Row_301        inc sp:out (c),a:out (c),a:out (c),a:out (c),a:out (c),a:out (c),a:out (c),a:out (c),a:out (c),a:out (c),a:out (c),a:out (c),a:out (c),a:out (c),a:out (c),a:out (c),a:out (c),a:nop:ret m:ret m:
 ;=========== END border =========    
-             LD SP,(STACK)	        
+             LD SP,(STACK):EI	        
              DEC DE		        
 ;==== Press key SPACE ? =========    
              LD A,#7F       		
