@@ -195,6 +195,7 @@ TFZoom::TFZoom() {
   grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
   grid->setSelectionBehavior(QAbstractItemView::SelectItems);
   grid->setTabKeyNavigation(false);
+  grid->setFocusPolicy(Qt::ClickFocus); // no tab stop
   QPalette pal = grid->palette();
   pal.setColor(QPalette::Highlight, kYellow);
   pal.setColor(QPalette::HighlightedText, Qt::black);
