@@ -1,10 +1,14 @@
 // Export of the map as Z80 source: a program that synchronises with the
 // frame interrupt and writes port FE once per run of equal cells, padding
 // every run with delay instructions to exactly its length in T-states.
-#include "border/border_editor.h"
+#include "border/border_creator.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+#include "machine/file_helpers.h"
 
 namespace {
 
@@ -272,12 +276,6 @@ std::string BorderExportText(const std::string &asmName) {
   text += ";" + Blanks(8) + "savetap \"" + WithExtension(base, ".tap") + "\" ,start" + Blanks(5) + kCrLf;
   return text;
 }
-
-#include "border/border_creator.h"
-#include "machine/file_helpers.h"
-
-#include <cerrno>
-#include <cstring>
 
 void TFBorder::SaveButton2Click() {
   BorderDialogs &dialogs = ActiveBorderDialogs();

@@ -2,6 +2,8 @@
 // cell by the cells around the press, only once per press.
 #include "border_fixture.h"
 
+#include <QTableView>
+
 namespace {
 
 using kvtest::BorderWindows;
@@ -96,6 +98,35 @@ TEST_F(BorderPainting, ThePaintShowsInTheZoomGridColours) {
   EXPECT_EQ(FZoom->GridModel->data(painted, Qt::BackgroundRole).value<QColor>().rgb(), BorderSlotColor[4]);
   // Mouse painting leaves the zoom texts as they were.
   EXPECT_EQ(FZoom->CellText(66, 31).toStdString(), "0");
+}
+
+TEST_F(BorderPainting, LeftAndRightPressesAskTheZoomGridToRepaintTheMiddleDoesNot) {
+  ShowBorderWindows();
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override {
+      paints += e->type() == QEvent::Paint;
+      return false;
+    }
+  } counter;
+  QWidget *cells = FZoom->grid->viewport();
+  cells->installEventFilter(&counter);
+  FBorder->CurColorComboBox->setCurrentIndex(0);
+  const struct {
+    Qt::MouseButton button;
+    bool repaint;
+  } cases[] = {{Qt::LeftButton, true}, {Qt::RightButton, true}, {Qt::MiddleButton, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.button);
+    Settle();
+    counter.paints = 0;
+    // A press that changes no cell: all are Background, and so is the paint.
+    PressOnImage(c.button, 4 * 50, 2 * 200);
+    Settle();
+    EXPECT_EQ(counter.paints > 0, c.repaint);
+  }
+  EXPECT_TRUE(std::all_of(std::begin(BorderMap), std::end(BorderMap), [](uint8_t v) { return v == 0; }));
+  cells->removeEventFilter(&counter);
 }
 
 } // namespace
