@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QToolButton>
 
+#include "border/border_editor.h"
 #include "debugger/mem_log.h"
 #include "debugger/port_log.h"
 #include "frontend/about_window.h"
@@ -156,7 +157,7 @@ const MenuSpec kMenuTree[] = {
     {nullptr, "ToolsMenu", "Tools", nullptr, Submenu},
     {"ToolsMenu", "DebugMenu", "Debugger", nullptr, Disabled},
     {"ToolsMenu", "MenuItem1", "Compile ASM and load sna/binary", AsmToolButtonClick, 0},
-    {"ToolsMenu", "BorderCreatorMenuItem", "Border Creator", nullptr, Disabled},
+    {"ToolsMenu", "BorderCreatorMenuItem", "Border Creator", BorderCreatorMenuItemClick, 0},
     {"ToolsMenu", "PLogStart", "Port log start", PLogStartClick, Hidden},
     {"ToolsMenu", "PLogStop", "Port log stop", PLogStopClick, Hidden},
     {"ToolsMenu", "MLogStart", "Mem log start", MLogStartClick, Hidden},
@@ -189,7 +190,7 @@ const ToolButtonSpec kToolButtons[] = {
     {"ResetToolButton", ResetToolButtonClick},
     {"PauseToolButton", PauseToolButtonClick},
     {"AsmToolButton", AsmToolButtonClick},
-    {"BorderToolButton", nullptr},
+    {"BorderToolButton", BorderToolButtonClick},
 };
 
 QMenu *FileMenuWidget = nullptr;         // the File menu, for the recent entries
@@ -334,6 +335,8 @@ void AGBMenuClick() {
 }
 
 void MenuPaletteClick() { ShowPaletteChooser(); }
+void BorderCreatorMenuItemClick() { ShowBorderWindows(); }
+void BorderToolButtonClick() { ShowBorderWindows(); }
 void PLogStartClick() { Paused(PortLogStart); }
 void PLogStopClick() { Paused([] { PortLogReport(true); }); }
 void MLogStartClick() { Paused(MemLogStart); }

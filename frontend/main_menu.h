@@ -3,7 +3,7 @@
 // model requests, the window openers, pause, and the tool windows following
 // the main window. The file, video and sound commands live in
 // frontend/file_opening.h, frontend/saving.h and frontend/video_commands.h.
-// Items of windows not built yet (debugger, border editor) exist but are
+// Items of windows not built yet (the debugger window) exist but are
 // disabled. GUI thread only.
 #pragma once
 
@@ -74,6 +74,9 @@ void Menu16KClick();
 void AboutMenuClick();
 void AGBMenuClick();
 void MenuPaletteClick();
+// Shows the border editor's zoom window, then its Creator in front.
+void BorderCreatorMenuItemClick();
+void BorderToolButtonClick();
 void PLogStartClick();
 void PLogStopClick();
 void MLogStartClick();

@@ -13,6 +13,7 @@
 
 #include <SDL.h>
 
+#include "border/border_editor.h"
 #include "frontend/renderers.h"
 #include "machine/command_line.h"
 #include "machine/fatal_error.h"
@@ -35,6 +36,7 @@ void WakeGuiThread() {
 void ShutdownSteps() {
   if (Form1)
     Form1->FormDestroy();
+  StoreBorderWindows();
   SDL_CloseAudio();
   RemoveTempDir();
 }
@@ -88,7 +90,9 @@ int KestrivaneMain(int argc, char **argv) {
   Form1 = new TForm1();
   Form1->FormCreate();
   Form1->show();
-  // The other windows come with their own parts of the program.
+  // The other windows come with their own parts of the program; the border
+  // editor's two are made last, hidden.
+  CreateBorderWindows();
   const int code = app.exec();
   EndProgram(code);
 }

@@ -6,6 +6,8 @@
 #include "menu_tree_fixture.h"
 
 #include <atomic>
+#include <functional>
+#include <vector>
 #include <thread>
 
 #include <QKeyEvent>
@@ -13,6 +15,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "border/border_creator.h"
+#include "border/border_zoom.h"
 #include "frontend/about_window.h"
 #include "frontend/emulation_thread.h"
 #include "frontend/file_opening.h"
@@ -323,9 +327,9 @@ TEST_F(MenuTree, ModelItemsOnlyLeaveARequestAndTheLastChoiceWins) {
 }
 
 TEST_F(MenuTree, ItemsOfWindowsNotBuiltAreDisabledAndTheLogItemsHidden) {
-  for (const char *name : {"DebugMenu", "BorderCreatorMenuItem"})
+  for (const char *name : {"DebugMenu"})
     EXPECT_FALSE(Item(name)->isEnabled()) << name;
-  for (const char *name : {"MenuItem1", "CheatMenu"})
+  for (const char *name : {"MenuItem1", "CheatMenu", "BorderCreatorMenuItem"})
     EXPECT_TRUE(Item(name)->isEnabled()) << name;
   for (const char *name : {"PLogStart", "PLogStop", "MLogStart", "MLogStop", "S1_2Menu", "S2_2Menu", "invMenu"})
     EXPECT_FALSE(Item(name)->isVisible()) << name;
@@ -350,11 +354,49 @@ TEST_F(MenuTree, ToolbarHasFiveButtonsWithTheirHints) {
     auto *b = window_->findChild<QToolButton *>(name);
     ASSERT_NE(b, nullptr) << name;
     EXPECT_EQ(b->toolTip().toStdString(), hint);
-    EXPECT_EQ(b->isEnabled(), std::string(name) != "BorderToolButton");
+    EXPECT_TRUE(b->isEnabled()) << name;
   }
   ResetRequest = 0;
   window_->findChild<QToolButton *>("ResetToolButton")->click();
   EXPECT_NE(ResetRequest.load(), 0);
+}
+
+TEST_F(MenuTree, BorderCreatorItemAndButtonShowTheZoomWindowAndThenTheCreator) {
+  CreateBorderWindows();
+  ASSERT_NE(FBorder, nullptr);
+  ASSERT_NE(FZoom, nullptr);
+  EXPECT_FALSE(FBorder->isVisible()) << "made hidden";
+  EXPECT_FALSE(FZoom->isVisible());
+  const std::function<void()> ways[] = {
+      [this] { Item("BorderCreatorMenuItem")->trigger(); },
+      [this] { window_->findChild<QToolButton *>("BorderToolButton")->click(); },
+  };
+  for (const auto &way : ways) {
+    FBorder->hide();
+    FZoom->hide();
+    std::vector<QWidget *> shown;
+    struct ShowWatch : QObject {
+      std::vector<QWidget *> *order;
+      bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::Show)
+          order->push_back(static_cast<QWidget *>(o));
+        return false;
+      }
+    } watch;
+    watch.order = &shown;
+    FBorder->installEventFilter(&watch);
+    FZoom->installEventFilter(&watch);
+    way();
+    FBorder->removeEventFilter(&watch);
+    FZoom->removeEventFilter(&watch);
+    EXPECT_TRUE(FBorder->isVisible());
+    EXPECT_TRUE(FZoom->isVisible());
+    const std::vector<QWidget *> expected = {FZoom, FBorder};
+    EXPECT_EQ(shown, expected) << "the Creator comes last, in front";
+  }
+  EXPECT_EQ(FBorder->windowTitle().toStdString(), "Border Creator v0.7");
+  EXPECT_EQ(FZoom->windowTitle().toStdString(), "Border Zoom");
+  DestroyBorderWindows();
 }
 
 TEST_F(MenuTree, PauseButtonTwiceLeavesTheMachineRunningAndShowsImage28) {
