@@ -19,6 +19,21 @@ struct DisasmLine {
   int32_t Length = 1; // 1 to 4
 };
 
+// The decoding tables, indexed by fields of an opcode byte. The ALU and
+// rotation entries carry their own trailing "," or blank.
+struct DisasmTableSet {
+  const char *R[8];       // registers by r field, 6 = "(HL)"
+  const char *Alu[8];     // "ADD A,", ..., "CP "
+  const char *Cc[8];      // conditions
+  const char *Rp[4];      // pairs with SP
+  const char *Rp2[4];     // pairs of PUSH and POP, with AF
+  const char *Rot[8];     // "RLC ", ..., "SRL "
+  const char *Im[8];      // interrupt modes by y of ED 46-7E
+  const char *Bli[4][4];  // block instructions by y-4 and z
+};
+extern const DisasmTableSet DisasmTables;
+constexpr char DisasmHexPrefix = '#'; // before every hexadecimal number
+
 // Decodes the instruction at address; hexMode writes numbers as "#0A"/"#1234",
 // otherwise in decimal. Fetches wrap from 0xFFFF to 0x0000.
 void Disassemble(uint16_t address, bool hexMode, CpuSource source, DisasmLine &line);
