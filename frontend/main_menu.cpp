@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QToolButton>
 
+#include "debugger/debugger_window.h"
 #include "debugger/mem_log.h"
 #include "debugger/port_log.h"
 #include "frontend/about_window.h"
@@ -152,7 +153,7 @@ const MenuSpec kMenuTree[] = {
     {"InputMenu", "LockMouseMenu", "Lock Mouse (DoubleClick to unlock)", LockMouse, 0},
 
     {nullptr, "ToolsMenu", "Tools", nullptr, Submenu},
-    {"ToolsMenu", "DebugMenu", "Debugger", nullptr, Disabled},
+    {"ToolsMenu", "DebugMenu", "Debugger", DebugMenuClick, 0},
     {"ToolsMenu", "MenuItem1", "Compile ASM and load sna/binary", nullptr, Disabled},
     {"ToolsMenu", "BorderCreatorMenuItem", "Border Creator", nullptr, Disabled},
     {"ToolsMenu", "PLogStart", "Port log start", PLogStartClick, Hidden},
@@ -331,6 +332,14 @@ void AGBMenuClick() {
     ShowGamepadWindow(Form1->x(), Form1->y());
 }
 
+void DebugMenuClick() {
+  if (!Form1)
+    return;
+  const int left = SettingsIni ? SettingsIni->ReadInteger("GUI", "DEBUGWINX", Form1->x() + 10) : Form1->x() + 10;
+  const int top = SettingsIni ? SettingsIni->ReadInteger("GUI", "DEBUGWINY", Form1->y() + 10) : Form1->y() + 10;
+  ShowDebuggerWindow(left, top);
+}
+
 void MenuPaletteClick() { ShowPaletteChooser(); }
 void PLogStartClick() { Paused(PortLogStart); }
 void PLogStopClick() { Paused([] { PortLogReport(true); }); }
@@ -368,7 +377,7 @@ void FormChangeBounds() {
 }
 
 void FormActivate() {
-  QWidget *const tools[] = {Form2, Form3, Form5};
+  QWidget *const tools[] = {Form2, Form3, Form5, Form6};
   for (QWidget *w : tools)
     if (w && w->isVisible()) {
       w->raise();
