@@ -24,6 +24,7 @@
 #include "debugger/debug_numbers.h"
 #include "debugger/debugger_window.h"
 #include "frontend/emulation_thread.h"
+#include "frontend/main_menu.h"
 #include "machine/frame_loop.h"
 #include "support/headless_machine.h"
 
@@ -173,6 +174,24 @@ TEST_F(DebuggerWindow, UnderXOpensPausedAndResumesOnClose) {
   if (!kvtest::UnderX())
     GTEST_SKIP() << "needs an X server (xvfb-run)";
   OpensPausedAndResumesOnClose();
+}
+
+// The Pause command and the window each hold a pause of their own; either
+// one gives back only its own.
+TEST_F(DebuggerWindow, ClosingKeepsThePauseCommandsPause) {
+  TogglePause(false);
+  ASSERT_TRUE(PauseCommandHeld);
+  Open();
+  Form6->close();
+  EXPECT_TRUE(EmulationPaused()) << "the Pause command still holds the machine";
+  Open();
+  TogglePause(false);
+  EXPECT_TRUE(EmulationPaused()) << "the window still holds the machine";
+  const int32_t tacts = MainCpu.Tacts;
+  const uint32_t pc = MainCpu.PC;
+  Form6->close();
+  EXPECT_FALSE(EmulationPaused());
+  EXPECT_TRUE(TactsMoveFrom(tacts, pc));
 }
 
 TEST_F(DebuggerWindow, EachRegisterBoxWritesExactlyItsRegister) {

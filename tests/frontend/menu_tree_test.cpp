@@ -323,7 +323,7 @@ TEST_F(MenuTree, ModelItemsOnlyLeaveARequestAndTheLastChoiceWins) {
 }
 
 TEST_F(MenuTree, ItemsOfWindowsNotBuiltAreDisabledAndTheLogItemsHidden) {
-  for (const char *name : {"DebugMenu", "MenuItem1", "BorderCreatorMenuItem", "CheatMenu"})
+  for (const char *name : {"MenuItem1", "BorderCreatorMenuItem", "CheatMenu"})
     EXPECT_FALSE(Item(name)->isEnabled()) << name;
   for (const char *name : {"PLogStart", "PLogStop", "MLogStart", "MLogStop", "S1_2Menu", "S2_2Menu", "invMenu"})
     EXPECT_FALSE(Item(name)->isVisible()) << name;
