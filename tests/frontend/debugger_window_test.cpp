@@ -253,6 +253,16 @@ TEST_F(DebuggerWindow, EachRegisterBoxWritesExactlyItsRegister) {
   EXPECT_EQ(Box("LEdit10")->text().toStdString(), "205");
   EXPECT_EQ(Box("LEditBin")->text().toStdString(), "11001101");
   EXPECT_EQ(Box("HLEdit10")->text().toStdString(), "43981");
+  // A new PC or SP leaves the grids where they were until they are listed again.
+  Form6->RefreshStack();
+  Form6->RefreshDisassembly();
+  const QString row0 = Form6->DisGrid->item(0, 0)->text(), top = Form6->SPGrid->item(0, 1)->text();
+  Type(Box("PCEdit"), "#8001");
+  Type(Box("SPEdit"), "#A000");
+  EXPECT_EQ(Form6->DisGrid->item(0, 0)->text(), row0);
+  EXPECT_EQ(Form6->SPGrid->item(0, 1)->text(), top);
+  Form6->HexCheckBox->click();
+  EXPECT_EQ(Form6->DisGrid->item(0, 0)->text().toStdString(), "32769");
 }
 
 TEST_F(DebuggerWindow, FlagBoxSetsItsBitAndTheBoxesFollow) {
@@ -319,6 +329,14 @@ TEST_F(DebuggerWindow, TypedRowIsAssembledIntoMemoryAndListedAgain) {
   Form6->DisGrid->item(0, 2)->setText("LD BC,4660");
   EXPECT_EQ(MemReadWordBytes(0x8001), 0x1234);
   EXPECT_EQ(Form6->DisGrid->item(0, 2)->text().toStdString(), "LD BC,4660");
+  // The listing wraps from FFFF to 0000 in both modes.
+  MainCpu.PC = 0xFFFE;
+  MemWriteByte(0xFFFE, 0x00);
+  MemWriteByte(0xFFFF, 0x00);
+  Form6->RefreshDisassembly();
+  EXPECT_EQ(Form6->DisGrid->item(2, 0)->text().toStdString(), "0");
+  Form6->HexCheckBox->setChecked(true);
+  EXPECT_EQ(Form6->DisGrid->item(2, 0)->text().toStdString(), "#0000");
 }
 
 TEST_F(DebuggerWindow, RomChangesOnlyWithRomWritable) {
