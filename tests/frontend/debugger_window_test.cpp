@@ -169,8 +169,9 @@ void DebuggerWindow::OpensPausedAndResumesOnClose() {
 
 TEST_F(DebuggerWindow, OpensWithTheMachinePausedAndClosingResumesIt) { OpensPausedAndResumesOnClose(); }
 
-// The same on a real X server (xvfb-run), where the window is really mapped.
-TEST_F(DebuggerWindow, UnderXOpensPausedAndResumesOnClose) {
+// The same on a real X server, where the windows are really mapped; run by
+// its own xvfb-run test (debugger_window_on_x), in a process of its own.
+TEST_F(DebuggerWindow, OnXServerOpensPausedAndResumesOnClose) {
   if (!kvtest::UnderX())
     GTEST_SKIP() << "needs an X server (xvfb-run)";
   OpensPausedAndResumesOnClose();
