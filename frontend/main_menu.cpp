@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "border/border_editor.h"
+#include "debugger/debugger_window.h"
 #include "debugger/mem_log.h"
 #include "debugger/port_log.h"
 #include "frontend/about_window.h"
@@ -155,7 +156,7 @@ const MenuSpec kMenuTree[] = {
     {"InputMenu", "LockMouseMenu", "Lock Mouse (DoubleClick to unlock)", LockMouse, 0},
 
     {nullptr, "ToolsMenu", "Tools", nullptr, Submenu},
-    {"ToolsMenu", "DebugMenu", "Debugger", nullptr, Disabled},
+    {"ToolsMenu", "DebugMenu", "Debugger", DebugMenuClick, 0},
     {"ToolsMenu", "MenuItem1", "Compile ASM and load sna/binary", AsmToolButtonClick, 0},
     {"ToolsMenu", "BorderCreatorMenuItem", "Border Creator", BorderCreatorMenuItemClick, 0},
     {"ToolsMenu", "PLogStart", "Port log start", PLogStartClick, Hidden},
@@ -334,6 +335,14 @@ void AGBMenuClick() {
     ShowGamepadWindow(Form1->x(), Form1->y());
 }
 
+void DebugMenuClick() {
+  if (!Form1)
+    return;
+  const int left = SettingsIni ? SettingsIni->ReadInteger("GUI", "DEBUGWINX", Form1->x() + 10) : Form1->x() + 10;
+  const int top = SettingsIni ? SettingsIni->ReadInteger("GUI", "DEBUGWINY", Form1->y() + 10) : Form1->y() + 10;
+  ShowDebuggerWindow(left, top);
+}
+
 void MenuPaletteClick() { ShowPaletteChooser(); }
 void BorderCreatorMenuItemClick() { ShowBorderWindows(); }
 void BorderToolButtonClick() { ShowBorderWindows(); }
@@ -374,7 +383,7 @@ void FormChangeBounds() {
 }
 
 void FormActivate() {
-  QWidget *const tools[] = {Form2, Form3, Form4, Form5};
+  QWidget *const tools[] = {Form2, Form3, Form4, Form5, Form6};
   for (QWidget *w : tools)
     if (w && w->isVisible()) {
       w->raise();

@@ -3,8 +3,7 @@
 // model requests, the window openers, pause, and the tool windows following
 // the main window. The file, video and sound commands live in
 // frontend/file_opening.h, frontend/saving.h and frontend/video_commands.h.
-// Items of windows not built yet (the debugger window) exist but are
-// disabled. GUI thread only.
+// GUI thread only.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +72,9 @@ void Menu16KClick();
 // Windows and tools.
 void AboutMenuClick();
 void AGBMenuClick();
+// Opens the debugger window at [GUI] DEBUGWINX/DEBUGWINY (default the main
+// window's left and top + 10) with the emulation and the audio paused.
+void DebugMenuClick();
 void MenuPaletteClick();
 // Shows the border editor's zoom window, then its Creator in front.
 void BorderCreatorMenuItemClick();

@@ -326,10 +326,8 @@ TEST_F(MenuTree, ModelItemsOnlyLeaveARequestAndTheLastChoiceWins) {
   EXPECT_EQ(SinclairRequest.load(), 4);
 }
 
-TEST_F(MenuTree, ItemsOfWindowsNotBuiltAreDisabledAndTheLogItemsHidden) {
-  for (const char *name : {"DebugMenu"})
-    EXPECT_FALSE(Item(name)->isEnabled()) << name;
-  for (const char *name : {"MenuItem1", "CheatMenu", "BorderCreatorMenuItem"})
+TEST_F(MenuTree, WindowItemsAreEnabledAndTheLogItemsHidden) {
+  for (const char *name : {"DebugMenu", "MenuItem1", "CheatMenu", "BorderCreatorMenuItem"})
     EXPECT_TRUE(Item(name)->isEnabled()) << name;
   for (const char *name : {"PLogStart", "PLogStop", "MLogStart", "MLogStop", "S1_2Menu", "S2_2Menu", "invMenu"})
     EXPECT_FALSE(Item(name)->isVisible()) << name;
