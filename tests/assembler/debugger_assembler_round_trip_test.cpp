@@ -13,7 +13,7 @@
 
 namespace {
 
-class RoundTrip : public ::testing::Test {
+class DebuggerAsmRoundTrip : public ::testing::Test {
 protected:
   void SetUp() override {
     for (uint8_t w = 0; w < 4; ++w) {
@@ -56,7 +56,7 @@ const char *NoSpellingOf(const std::vector<uint8_t> &b, const DisasmLine &line, 
   return nullptr;
 }
 
-TEST_F(RoundTrip, EveryPrintedInstructionAssemblesToItsBytes) {
+TEST_F(DebuggerAsmRoundTrip, EveryPrintedInstructionAssemblesToItsBytes) {
   // Operand bytes after the opcode: zero, the top of the positive range, the
   // bottom of the negative one, and a mixed set.
   const uint8_t operands[][3] = {{0x00, 0x00, 0x00}, {0x7F, 0x34, 0x12}, {0x80, 0xFF, 0xFF}, {0x05, 0x80, 0x01}};

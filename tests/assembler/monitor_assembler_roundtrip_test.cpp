@@ -31,7 +31,7 @@
 
 namespace {
 
-class RoundTrip : public ::testing::Test {
+class MonitorAsmRoundTrip : public ::testing::Test {
 protected:
   void SetUp() override {
     for (uint8_t w = 0; w < 4; ++w) {
@@ -109,7 +109,7 @@ std::vector<std::vector<uint8_t>> Instructions(const std::vector<uint8_t> &tail)
   return out;
 }
 
-TEST_F(RoundTrip, DisassembledTextAssemblesToTheSameBytes) {
+TEST_F(MonitorAsmRoundTrip, DisassembledTextAssemblesToTheSameBytes) {
   const std::vector<std::vector<uint8_t>> tails = {
       {0x00, 0x00, 0x00}, {0x05, 0xA5, 0x12}, {0x7F, 0xFF, 0x80}, {0x80, 0x34, 0x7F}, {0xFF, 0x01, 0xFF}};
   const uint16_t addresses[] = {0x8000, 0xFFFE, 0x0010};
