@@ -18,7 +18,8 @@ public:
   enum class Audio {
     Disk,    // SDL's disk driver calls back; its output goes to audio.raw
     NoSound, // [SOUND] NOSOUND: unpaced, the worker moves the count itself
-    Stalled, // paced, but no device ever calls back
+    Stalled,  // paced, but no device ever calls back
+    NoDevice, // SDL has no such driver: the device cannot be opened
   };
   explicit HeadlessMachine(Audio audio = Audio::Disk);
   ~HeadlessMachine();
