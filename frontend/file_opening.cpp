@@ -132,10 +132,7 @@ public:
     return FromQtName(dialog.selectedFiles().first());
   }
 
-  void ShowError(const std::string &text) override {
-    std::fprintf(stderr, "%s\n", text.c_str());
-    ShowPlainMessageBox("Error", text);
-  }
+  void ShowError(const std::string &text) override { ShowMessageBox("Error", text); }
 };
 
 FileChooser *InstalledChooser = nullptr;

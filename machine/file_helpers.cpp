@@ -73,8 +73,7 @@ void OpenForRead(RecordFile &f, int32_t recsize, const std::string &name) {
 bool TryOpenForRead(RecordFile &f, int32_t recsize, const std::string &name) {
   if (OpenReadOnly(f, recsize, name))
     return true;
-  if (Gui)
-    Gui->ShowMessage("ERROR", " Can't load " + name);
+  ShowMessageBox("ERROR", " Can't load " + name);
   return false;
 }
 

@@ -121,9 +121,7 @@ std::string FullPath(const std::string &name) {
 }
 
 void DiskMessage(const std::string &text) {
-  std::fprintf(stderr, "%s\n", text.c_str());
-  if (Gui)
-    Gui->ShowMessage("ERROR", text);
+  ShowMessageBox("ERROR", text);
 }
 
 void SetShowName(uint8_t drive, const std::string &name) {

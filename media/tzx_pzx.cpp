@@ -65,9 +65,7 @@ bool Quiet(const std::string &text) {
 bool Refuse(const std::string &text) {
   TapeParseError = text;
   TapeFree();
-  std::fprintf(stderr, "%s\n", text.c_str());
-  if (Gui)
-    Gui->ShowMessage("ERROR", text);
+  ShowMessageBox("ERROR", text);
   return false;
 }
 
@@ -631,9 +629,7 @@ void OpenPulseTape(const std::string &name, bool pzx) {
     std::fclose(f);
     // Refused before anything changes: the tape loaded before stays.
     TapeParseError = "The tape file " + name + " is larger than " + std::to_string(TapeImageSize) + " bytes";
-    std::fprintf(stderr, "%s\n", TapeParseError.c_str());
-    if (Gui)
-      Gui->ShowMessage("ERROR", TapeParseError);
+    ShowMessageBox("ERROR", TapeParseError);
     return;
   }
   if (TapeImage.size() < TapeImageSize)

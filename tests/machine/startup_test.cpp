@@ -209,8 +209,9 @@ TEST(Startup, RunsWithoutAnAudioDevice) {
     const bool clockPaced = !c.open && !c.countsItself; // 20 ms a frame: a few are enough
     const int frames = clockPaced ? 5 : 100;
     machine.RunFrames(frames);
-    if (c.countsItself)
+    if (c.countsItself) {
       EXPECT_EQ(AudioCallbackCount.load() - count, uint32_t(frames));
+    }
     if (clockPaced) {
       EXPECT_EQ(AudioCallbackCount.load(), count) << "no callback comes and the worker does not count: clock pacing";
     } else {
