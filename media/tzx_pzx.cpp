@@ -11,6 +11,7 @@
 
 #include "frontend/window_caption.h"
 #include "machine/fatal_error.h"
+#include "machine/file_helpers.h"
 #include "machine/gui_bridge.h"
 
 std::vector<uint8_t> TapeImage;
@@ -615,7 +616,7 @@ bool ParsePZX(const uint8_t *image, uint32_t size) {
 namespace {
 
 void OpenPulseTape(const std::string &name, bool pzx) {
-  std::FILE *f = std::fopen(name.c_str(), "rb");
+  std::FILE *f = OpenRegularForRead(name);
   if (!f)
     FatalError(" Can't load " + name);
   std::fseek(f, 0, SEEK_END);
