@@ -14,6 +14,7 @@
 #include <SDL.h>
 
 #include "frontend/renderers.h"
+#include "frontend/version.h"
 #include "machine/command_line.h"
 #include "machine/fatal_error.h"
 #include "machine/ini_file.h"
@@ -54,7 +55,7 @@ std::string GetProgramDir() {
 int KestrivaneMain(int argc, char **argv) {
   CommandLineArgs.assign(argv, argv + argc);
   QApplication app(argc, argv);
-  QApplication::setApplicationName("Kestrivane v1.00beta_1");
+  QApplication::setApplicationName(ProgramTitle);
   SetGuiThread();
   InstallGuiBridge();
   WakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);

@@ -1,9 +1,10 @@
 #include "frontend/window_caption.h"
 
+#include "frontend/version.h"
 #include "machine/gui_bridge.h"
 #include "sound/audio_output.h"
 
-std::string MainCaption = "Kestrivane v1.23";
+std::string MainCaption = ProgramTitle;
 std::string CaptionFileTitle;
 std::string CaptionAntiFlick;
 
