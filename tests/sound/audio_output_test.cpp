@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "machine/audio_format.h"
 #include "machine/sound_frame.h"
 #include "sound/audio_output.h"
 #include "support/test_support.h"
@@ -209,4 +210,40 @@ TEST(AudioOpen, DiskDeviceCapturesNumberedFramesInOrder) {
     for (int n = 1; n <= frames; ++n)
       ASSERT_EQ(order[n - 1], n);
   }
+}
+
+// Writes of the whole ring (silence for a menu or a file load, the cleared
+// slots of a rate change) hold the callback off: with the device calling
+// back as fast as it can, every frame it plays is one slot's frame whole,
+// never half of one write and half of the next.
+TEST(AudioOpen, WholeRingWritesNeverTearAPlayedFrame) {
+  kvtest::TempDir dir;
+  const auto file = dir / "ring.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  AudioFrameBytes = 3528;
+  SamplesPerFrameM1 = 881;
+  BeeperFrameRest[0] = BeeperFrameRest[1] = 0x8000;
+  ASSERT_TRUE(OpenAudio(44100));
+  const uint32_t start = AudioCallbackCount;
+  for (uint16_t n = 1; n <= 400; ++n) {
+    std::fill_n(BeeperFrame, 3528 / 2, uint16_t(0x8000 + n));
+    SilenceSound(); // every slot: n
+    if (n % 4 == 0)
+      SetAudioBufferSizes(); // slots 0 and 1: silence
+    const uint32_t seen = AudioCallbackCount;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (AudioCallbackCount == seen && std::chrono::steady_clock::now() < limit)
+      std::this_thread::yield();
+  }
+  SDL_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  AudioDeviceOpen = 0;
+  EXPECT_GE(AudioCallbackCount - start, 400u);
+  const std::vector<uint8_t> bytes = kvtest::ReadFileBytes(file);
+  ASSERT_EQ(bytes.size() % 3528, 0u);
+  for (size_t f = 0; f < bytes.size(); f += 3528)
+    for (size_t i = 0; i < 3528; i += 2)
+      ASSERT_EQ(WordAt(&bytes[f + i]), WordAt(&bytes[f])) << "frame " << f / 3528 << " is torn at byte " << i;
 }
