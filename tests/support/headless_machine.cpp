@@ -44,6 +44,8 @@ HeadlessMachine::HeadlessMachine(Audio audio) : audio_(audio) {
   } else if (audio == Audio::NoDevice) {
     setenv("SDL_AUDIODRIVER", "kv-no-such-driver", 1);
     OpenAudio(SampleRate);
+  } else if (audio == Audio::Host) {
+    OpenAudio(SampleRate);
   }
   AudioRingIndex.store(1);
   LayDownZ80Tables();
@@ -75,7 +77,7 @@ HeadlessMachine::HeadlessMachine(Audio audio) : audio_(audio) {
 }
 
 HeadlessMachine::~HeadlessMachine() {
-  if (audio_ == Audio::Disk || audio_ == Audio::NoDevice) {
+  if (audio_ != Audio::NoSound && audio_ != Audio::Stalled) {
     SDL_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }

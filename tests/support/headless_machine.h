@@ -20,6 +20,7 @@ public:
     NoSound, // [SOUND] NOSOUND: unpaced, the worker moves the count itself
     Stalled,  // paced, but no device ever calls back
     NoDevice, // SDL has no such driver: the device cannot be opened
+    Host,     // the driver the environment names (SDL_AUDIODRIVER), as the program opens it
   };
   explicit HeadlessMachine(Audio audio = Audio::Disk);
   ~HeadlessMachine();
