@@ -5,20 +5,27 @@ JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan
 
-.PHONY: run test deps build build-asan test-asan test-exerciser bench clean
+.PHONY: run test deps configure build build-program build-asan test-asan test-exerciser bench clean
 
 deps:
 	bash scripts/install-deps
 
-build: deps
+configure: deps
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+
+# Everything, the test programs included.
+build: configure
 	cmake --build $(RELEASE) -j $(JOBS)
+
+# The program and its staged folder only.
+build-program: configure
+	cmake --build $(RELEASE) -j $(JOBS) --target kestrivane
 
 build-asan: deps
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_BENCH=OFF
 	cmake --build $(ASAN) -j $(JOBS)
 
-run: build
+run: build-program
 	cd $(RELEASE)/stage && ./kestrivane
 
 # Everything under the sanitizers except the long instruction exercisers,

@@ -8,14 +8,14 @@
 
 #include "frontend/main_menu.h"
 #include "frontend/main_window.h"
+#include "frontend/version.h"
 
 TForm5 *Form5 = nullptr;
 
 namespace {
 
-const char *const kAboutText =
-    "Kestrivane v1.23build2981\n"
-    " ZX Spectrum Emulator for Windows\n"
+const char *const kAboutLines =
+    " ZX Spectrum Emulator\n"
     "\n"
     "Written by the Kestrivane developers.\n"
     "Thanks to everyone who tested it and sent reports,\n"
@@ -29,7 +29,7 @@ TForm5::TForm5(QWidget *parent)
   setObjectName("Form5");
   setWindowTitle(AboutCaption);
   auto *layout = new QVBoxLayout(this);
-  StaticText1 = new QLabel(kAboutText, this);
+  StaticText1 = new QLabel(QString(ProgramTitle) + "\n" + kAboutLines, this);
   StaticText1->setObjectName("StaticText1");
   StaticText1->setTextFormat(Qt::PlainText);
   StaticText1->setAlignment(Qt::AlignCenter);

@@ -27,6 +27,7 @@
 #include "frontend/outside_assembler.h"
 #include "frontend/platform.h"
 #include "frontend/recent_files.h"
+#include "machine/file_helpers.h"
 #include "machine/frame_end.h"
 #include "machine/frame_loop.h"
 #include "machine/gui_bridge.h"
@@ -132,10 +133,7 @@ public:
     return FromQtName(dialog.selectedFiles().first());
   }
 
-  void ShowError(const std::string &text) override {
-    std::fprintf(stderr, "%s\n", text.c_str());
-    ShowPlainMessageBox("Error", text);
-  }
+  void ShowError(const std::string &text) override { ShowMessageBox("Error", text); }
 };
 
 FileChooser *InstalledChooser = nullptr;
@@ -197,28 +195,6 @@ void StopPulseTape() {
   TapePlaying = 0;
   TapeEndedLeaveMaxSpeed = 1;
   ResumeEmulation();
-}
-
-// A regular file opened for reading, or null with errno set. A pipe or a
-// device is refused at once rather than waited on.
-std::FILE *OpenRegularForRead(const std::string &name) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0)
-    return nullptr;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    ::close(fd);
-    errno = error;
-    return nullptr;
-  }
-  std::FILE *f = ::fdopen(fd, "rb");
-  if (!f) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-  }
-  return f;
 }
 
 // A regular file that can be opened for reading; else the chooser's error.

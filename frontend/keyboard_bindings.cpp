@@ -93,7 +93,7 @@ const KeyName BaseKeyNames[] = {
     {"PRINTSCR", 44}, {"INSERT", 45},    {"DELETE", 46},   {"NUM*", 106},    {"NUM+", 107},    {"NUM-", 109},
     {"NUM.", 110},    {"NUM/", 111},     {"NUMLOCK", 144}, {"SCROLL", 145},  {":", 186},       {"+", 187},
     {",", 188},       {"-", 189},        {".", 190},       {"/", 191},       {"~", 192},       {"[", 219},
-    {"\\", 220},      {"]", 221},        {"\"", 222},      {"OEM102", 226},  {"RSHIFT", 193},  {"LSHIFT", 194},
+    {"\\", 220},      {"]", 221},        {"\"", 222},      {"'", 222},       {"OEM102", 226},  {"RSHIFT", 193},  {"LSHIFT", 194},
     {"RCTRL", 195},   {"LCTRL", 196},    {"RALT", 197},    {"LALT", 198},
 };
 
@@ -341,9 +341,21 @@ void LoadKeyboardConfig() {
 void BuildKeyMatrix() {
   uint8_t pressed[8] = {};
   const std::vector<SlotInfo> &slots = Slots();
+  // A ZX key bound to a Shift chord (the PC's shifted punctuation: Shift+'
+  // for the double quote) stands for its symbol alone: while it is held, the
+  // bindings of the bare key and of the Shift keys (CAPS SHIFT on left Shift)
+  // press nothing.
+  bool chorded[256] = {};
+  for (int s = SlotCapsShift; s < KeyBindingSlotCount; ++s) {
+    const uint32_t code = KeyBindings[s];
+    if (slots[s].keys[0] != 0xFF && code >= 768 && code <= 1023 && HostKeyDown(code)) {
+      chorded[code & 255] = true;
+      chorded[16] = chorded[193] = chorded[194] = true;
+    }
+  }
   for (int s = SlotCapsShift; s < KeyBindingSlotCount; ++s) {
     const SlotInfo &slot = slots[s];
-    if (slot.keys[0] == 0xFF || !HostKeyDown(KeyBindings[s]))
+    if (slot.keys[0] == 0xFF || !HostKeyDown(KeyBindings[s]) || (KeyBindings[s] <= 255 && chorded[KeyBindings[s]]))
       continue;
     for (uint8_t k : slot.keys)
       if (k != 0xFF)

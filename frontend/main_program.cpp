@@ -15,6 +15,7 @@
 
 #include "border/border_editor.h"
 #include "frontend/renderers.h"
+#include "frontend/version.h"
 #include "machine/command_line.h"
 #include "machine/fatal_error.h"
 #include "machine/ini_file.h"
@@ -56,7 +57,7 @@ std::string GetProgramDir() {
 int KestrivaneMain(int argc, char **argv) {
   CommandLineArgs.assign(argv, argv + argc);
   QApplication app(argc, argv);
-  QApplication::setApplicationName("Kestrivane v1.00beta_1");
+  QApplication::setApplicationName(ProgramTitle);
   SetGuiThread();
   InstallGuiBridge();
   WakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);

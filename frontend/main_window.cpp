@@ -297,6 +297,7 @@ void TForm1::FormCreate() {
   EmuThread = new TMyThread(true);
   EmulatorInit();
   ApplyModel(true);
+  UpdateCaption(); // with the notice when no audio device could be opened
   EmuThread->Start();
 }
 
@@ -339,7 +340,7 @@ void TForm1::PresentBitmap(int which) {
 
 void TForm1::UpdateCaption() {
   setWindowTitle(QString::fromLocal8Bit(MainCaption.c_str()) + QString::fromLocal8Bit(CaptionFileTitle.c_str()) +
-                 QString::fromLocal8Bit(CaptionAntiFlick.c_str()));
+                 QString::fromLocal8Bit(CaptionAntiFlick.c_str()) + QString::fromLocal8Bit(CaptionNoSound()));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event) {

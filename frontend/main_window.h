@@ -39,7 +39,7 @@ public:
   void FormDestroy();
   // Paints the frame view: re-renders first while the emulation is paused.
   void FormPaint();
-  // Caption from MainCaption, CaptionFileTitle and CaptionAntiFlick.
+  // Caption from MainCaption, CaptionFileTitle, CaptionAntiFlick and CaptionNoSound.
   void UpdateCaption();
   // The window size for VideoScale and FullBorder; the bitmaps stay as they are.
   void ApplyVideoSize();

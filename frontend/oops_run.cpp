@@ -44,9 +44,7 @@ void PutRegs(uint8_t *p, const Z80Regs &r) {
 bool WriteAll(std::FILE *file, const void *data, size_t n) { return std::fwrite(data, 1, n, file) == n; }
 
 void RunFailed(const std::string &what) {
-  std::fprintf(stderr, "ERROR: %s\n", what.c_str());
-  if (Gui)
-    Gui->ShowMessage("ERROR", what);
+  ShowMessageBox("ERROR", what);
 }
 
 } // namespace

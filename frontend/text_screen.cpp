@@ -7,6 +7,7 @@
 #include "frontend/emulation_thread.h"
 #include "frontend/keyboard_bindings.h"
 #include "frontend/text_fonts.h"
+#include "frontend/version.h"
 #include "machine/frame_worker.h"
 #include "machine/machine_startup.h"
 #include "machine/psg_recording.h"
@@ -294,7 +295,7 @@ void DrawShadow(int row, int col, int height, int width) {
     darken(row + height + 1, c);
 }
 
-std::string MenuBanner() { return " Kestrivane 0.1 - ZX Spectrum emulator"; }
+std::string MenuBanner() { return std::string(" Kestrivane ") + ProgramVersion + " - ZX Spectrum emulator"; }
 
 void MenuBackground() {
   FillTextRect(1, 1, TextRows, TextCols, 0x17, 177);

@@ -10,6 +10,7 @@
 #include "frontend/list_chooser.h"
 #include "frontend/main_window.h"
 #include "frontend/renderers.h"
+#include "frontend/window_caption.h"
 #include "machine/audio_format.h"
 #include "machine/frame_loop.h"
 #include "machine/gui_bridge.h"
@@ -215,7 +216,9 @@ void SetSampleRate(int32_t rate) {
   SetAudioBufferSizes();
   SDL_PauseAudio(1);
   SDL_CloseAudio();
-  OpenAudio(rate);
+  if (!NoSound)
+    OpenAudio(rate);
+  UpdateCaption();
   // Lets the frame worker's wait for the next callback go at once.
   AudioCallbackCount.fetch_add(1, std::memory_order_release);
   // Not only the sample index table: the DAC writers' T-states per sample

@@ -1,5 +1,6 @@
 #include "machine/audio_format.h"
 
+#include <cstring>
 
 #include "sound/audio_output.h"
 #include "sound/ay_chip.h"
@@ -71,14 +72,12 @@ void SetStereoMode(const std::string &layout) {
 }
 
 void SetAudioBufferSizes() {
-  // The cleared slots hold the mixer's silent level, so a start or a rate
-  // change plays silence rather than a step to zero.
-  const uint16_t silence = AudioSilenceLevel.load(std::memory_order_relaxed);
-  for (int slot = 0; slot < 2; ++slot)
-    for (int i = 0; i < 7056; i += 2) {
-      AudioRing[slot][i] = static_cast<uint8_t>(silence);
-      AudioRing[slot][i + 1] = static_cast<uint8_t>(silence >> 8);
-    }
+  {
+    // A rate change runs this while the old device may still call back.
+    const AudioRingLock hold;
+    for (int slot = 0; slot < 2; ++slot)
+      std::memset(AudioRing[slot], 0, 7056);
+  }
   // Set even with NOSOUND, so the mix matches the rate when sound returns.
   switch (SampleRate) {
   case 88200:

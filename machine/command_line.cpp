@@ -7,6 +7,7 @@
 #include "frontend/builtin_menus.h"
 #include "frontend/outside_assembler.h"
 #include "machine/fatal_error.h"
+#include "machine/file_helpers.h"
 #include "machine/machine_state.h"
 #include "machine/rom_sets.h"
 #include "machine/settings.h"
@@ -185,6 +186,10 @@ void ParseCommandLine(const std::vector<std::string> &args) {
       MemLogStart();
       break;
     default:
+      // A file named here that is missing, a folder, a pipe or a device ends
+      // the program, whatever its loader would do from the menus.
+      if (!ReadableRegularFile(arg))
+        FatalError(" Can't load " + arg);
       for (const ExtensionRule &r : kFileRules) {
         if (r.kind != kind)
           continue;

@@ -15,6 +15,33 @@
 
 uint8_t FileOpenMode = FileModeReadWrite;
 
+std::FILE *OpenRegularForRead(const std::string &name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    errno = error;
+    return nullptr;
+  }
+  std::FILE *f = ::fdopen(fd, "rb");
+  if (!f) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return f;
+}
+
+bool ReadableRegularFile(const std::string &name) {
+  std::FILE *f = OpenRegularForRead(name);
+  if (f)
+    std::fclose(f);
+  return f != nullptr;
+}
+
 void AssignFile(RecordFile &f, const std::string &name) { f.Name = name; }
 
 bool ResetFile(RecordFile &f, int32_t recsize) {
@@ -55,14 +82,14 @@ int64_t FileSizeBytes(RecordFile &f) {
   return size;
 }
 
-// Opens read-only so that read-only files load, then restores read-write.
+// Opens read-only so that read-only files load; the open mode stays read-write.
 static bool OpenReadOnly(RecordFile &f, int32_t recsize, const std::string &name) {
   if (f.Name.empty())
     f.Name = name;
-  FileOpenMode = FileModeReadOnly;
-  bool ok = ResetFile(f, recsize);
-  FileOpenMode = FileModeReadWrite;
-  return ok;
+  CloseFile(f);
+  f.RecordSize = recsize > 0 ? recsize : 1;
+  f.Handle = OpenRegularForRead(f.Name);
+  return f.Handle != nullptr;
 }
 
 void OpenForRead(RecordFile &f, int32_t recsize, const std::string &name) {
@@ -73,8 +100,7 @@ void OpenForRead(RecordFile &f, int32_t recsize, const std::string &name) {
 bool TryOpenForRead(RecordFile &f, int32_t recsize, const std::string &name) {
   if (OpenReadOnly(f, recsize, name))
     return true;
-  if (Gui)
-    Gui->ShowMessage("ERROR", " Can't load " + name);
+  ShowMessageBox("ERROR", " Can't load " + name);
   return false;
 }
 

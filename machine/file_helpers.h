@@ -21,6 +21,13 @@ enum FileOpenModeKind : uint8_t {
 };
 extern uint8_t FileOpenMode; // FileOpenModeKind used by ResetFile
 
+// A regular file opened for reading, or null with errno set. A folder, a
+// pipe or a device is refused at once (a pipe is never waited on), as a
+// missing file is.
+std::FILE *OpenRegularForRead(const std::string &name);
+// The name is a regular file that can be opened for reading.
+bool ReadableRegularFile(const std::string &name);
+
 void AssignFile(RecordFile &f, const std::string &name);
 // Opens the assigned file from its start in FileOpenMode; false on failure.
 bool ResetFile(RecordFile &f, int32_t recsize);
@@ -31,7 +38,7 @@ int32_t BlockRead(RecordFile &f, void *buf, int32_t records);
 int32_t BlockWrite(RecordFile &f, const void *buf, int32_t records);
 int64_t FileSizeBytes(RecordFile &f);
 
-// Opens read-only; a file that cannot be opened ends the program with
+// Opens read-only (regular files only); a file that cannot be opened ends the program with
 // " Can't load " + name. The assigned path is used, else name.
 void OpenForRead(RecordFile &f, int32_t recsize, const std::string &name);
 // The same, but a failure shows the message in an "ERROR" box and gives false.

@@ -177,7 +177,7 @@ void AutoAntiFlicker() {
 void WriteAudioRing() {
   const uint8_t index = AudioRingIndex.load(std::memory_order_relaxed) & 3;
   const uint32_t bytes = std::min<uint32_t>(AudioFrameBytes.load(std::memory_order_relaxed), AudioSlotBytes);
-  std::memcpy(AudioRing[index], BeeperFrame, bytes);
+  SoundFrameToRing(AudioRing[index], bytes);
   AudioRingIndex.store(static_cast<uint8_t>((index + 1) & 3), std::memory_order_release);
 }
 

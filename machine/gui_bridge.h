@@ -39,6 +39,11 @@ public:
 
 extern GuiBridge *Gui; // null: no window
 
+// Every message box the program shows: the text goes to standard error first
+// (as "caption: text"), so a run without a display still says it, then to
+// the window's box. Either thread.
+void ShowMessageBox(const std::string &caption, const std::string &text);
+
 inline void GuiSetCheck(const std::string &item, bool checked) {
   if (Gui)
     Gui->SetMenuCheck(item, checked);

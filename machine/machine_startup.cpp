@@ -130,7 +130,10 @@ void EmulatorInit() {
   LoadSettings();
   GSInstallPageHandler(GSMemSize);
   GamepadInit();
-  OpenAudio(SampleRate);
+  // NOSOUND opens no device; a device that cannot be opened leaves the
+  // frame worker to pace by the clock.
+  if (!NoSound)
+    OpenAudio(SampleRate);
   AudioRingIndex.store(1);
   AudioFormat = SampleRate == 113700 ? AudioFormat113700 : SampleRate == 88200 ? AudioFormat88200 : AudioFormat44100;
   SetAudioBufferSizes();

@@ -44,9 +44,7 @@ bool SinclairIs48KType() {
 bool HardDiskWanted() { return MachineFamily == FamilyKay1024 && HddOn && !RealHdd; }
 
 void Refuse(const std::string &text) {
-  std::fprintf(stderr, "%s\n", text.c_str());
-  if (Gui)
-    Gui->ShowMessage("ERROR", text);
+  ShowMessageBox("ERROR", text);
 }
 
 } // namespace

@@ -97,9 +97,7 @@ bool ReadBytes(const std::string &path, uint8_t *dest, size_t count) {
 void Refuse(const std::string &text, RomFailureKind failure) {
   if (failure == RomsFatal)
     FatalError(text);
-  std::fprintf(stderr, "%s\n", text.c_str());
-  if (Gui)
-    Gui->ShowMessage("ERROR", text);
+  ShowMessageBox("ERROR", text);
 }
 
 bool Optional(const RomPiece &p) {

@@ -20,6 +20,8 @@ uint16_t CovoxFrame[SoundFrameWords];
 uint16_t SounDriveFrameAB[SoundFrameWords];
 uint16_t SounDriveFrameCD[SoundFrameWords];
 
+uint32_t BeeperFrameRest[2] = {0x8000, 0x8000};
+
 uint8_t BeeperLevels[LevelEntries];
 uint8_t MicLevels[LevelEntries];
 int32_t BeeperHighSince = -1;
@@ -108,6 +110,7 @@ void AccumulateHighSpan(uint8_t *levels, int32_t a, int32_t b) {
 
 void BeeperToSamples() {
   const uint32_t scale = LevelScale();
+  BeeperFrameRest[0] = BeeperFrameRest[1] = 0x8000;
   for (int32_t i = 0, last = LastSample(); i <= last; ++i) {
     uint16_t w = static_cast<uint16_t>(BeeperLevels[i] * scale + 0x8000);
     BeeperFrame[2 * i] = w;
@@ -150,12 +153,30 @@ void ResetSoundFrame() {
   }
   FillFrame(BeeperFrame, static_cast<uint16_t>(left), static_cast<uint16_t>(right));
   FillFrame(CovoxFrame, static_cast<uint16_t>(covox), static_cast<uint16_t>(covox));
+  BeeperFrameRest[0] = BeeperFrameRest[1] = GSEnabled ? 0xE000 : 0x8000;
+}
+
+void SoundFrameToRing(uint8_t *slot, uint32_t bytes) {
+  const uint32_t words = std::min<uint32_t>(bytes, SoundFrameBufferBytes) / 2;
+  for (uint32_t k = 0; k < words; ++k) {
+    // Every frame carries the beeper's 0x8000, so its sum lies in
+    // 0x8000..0x17FFF (the mixer holds louder sums at the top): a word below
+    // 0x8000 is a sum that passed 16 bits.
+    const uint32_t w = BeeperFrame[k];
+    const int32_t sum = static_cast<int32_t>(w < 0x8000 ? w + 0x10000 : w);
+    const int32_t out = std::clamp(sum - static_cast<int32_t>(BeeperFrameRest[k & 1]), -32768, 32767);
+    slot[2 * k] = static_cast<uint8_t>(out);
+    slot[2 * k + 1] = static_cast<uint8_t>(static_cast<uint32_t>(out) >> 8);
+  }
 }
 
 void SilenceSound() {
   const uint32_t bytes = std::min<uint32_t>(AudioFrameBytes, AudioSlotBytes);
-  for (auto &slot : AudioRing)
-    std::memcpy(slot, BeeperFrame, bytes);
+  {
+    const AudioRingLock hold;
+    for (auto &slot : AudioRing)
+      SoundFrameToRing(slot, bytes);
+  }
   const int32_t last = LastSample();
   if (last >= 0)
     FillFrame(BeeperFrame, BeeperFrame[2 * last], BeeperFrame[2 * last + 1]);
@@ -195,8 +216,15 @@ void FinishSoundFrame() {
       SounDrivePos[ch] = 0;
     }
   }
-  if (MixerCallback)
+  if (MixerCallback) {
     MixerCallback();
+    // The mix adds 8192 and the card's output to the beeper's 0x8000.
+    uint16_t gs[2] = {0, 0};
+    if (GSEnabled)
+      GSRestFrame(gs[0], gs[1]);
+    for (int side = 0; side < 2; ++side)
+      BeeperFrameRest[side] = 0x8000 + 8192 + gs[side];
+  }
 }
 
 void StartSoundFrame() {

@@ -2,8 +2,9 @@
 // record beeper and MIC edges as levels in 80ths of a sample and write the
 // Covox and SounDrive values into their frame buffers; at the frame end the
 // levels become samples and MixSound adds every source into BeeperFrame.
-// No clipping beyond the top of the signed range (see MixSound); no
-// filtering. Emulation thread only; the audio thread reads only AudioRing.
+// The mix keeps its fixed offsets; the hand-off to the audio ring
+// (SoundFrameToRing) takes the frame's silent level off and saturates, so
+// the device hears silence as 0. No filtering. Emulation thread only; the audio thread reads only AudioRing.
 #pragma once
 
 #include <atomic>
@@ -22,6 +23,11 @@ extern uint16_t MicFrame[SoundFrameWords];
 extern uint16_t CovoxFrame[SoundFrameWords];       // the same value in both words
 extern uint16_t SounDriveFrameAB[SoundFrameWords]; // channel A left, B right
 extern uint16_t SounDriveFrameCD[SoundFrameWords]; // channel C left, D right
+
+// The unsigned level each side (left, right) of BeeperFrame holds with every
+// source at rest: 0x8000 for the beeper alone, 0x8000 + 8192 + the card's
+// silence once mixed, 0x8000 (+ 0x6000 with the card) after ResetSoundFrame.
+extern uint32_t BeeperFrameRest[2];
 
 // Level accumulators: units (80ths) of each sample the output was high, 0..80.
 extern uint8_t BeeperLevels[LevelEntries];
@@ -65,6 +71,11 @@ void BeeperToSamples();
 void MicToSamples();
 void MixSound();
 void ResetSoundFrame();
+// The first `bytes` of BeeperFrame into an audio ring slot as signed 16-bit
+// samples with the frame's silent level subtracted, saturated at both ends.
+void SoundFrameToRing(uint8_t *slot, uint32_t bytes);
+// The current frame into all four slots (with the callback held off), so the
+// device repeats it while the emulation stands still.
 void SilenceSound();
 void ClearSampleBuffers();
 // The frame worker's sound steps: the tails of the beeper, MIC and DAC

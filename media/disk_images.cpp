@@ -93,9 +93,11 @@ void OpenImageSource(const std::string &name, uint64_t cap, ImageSource &src) {
     return;
   }
   std::error_code ec;
+  if (!ReadableRegularFile(name)) // before the stream, which would wait on a pipe
+    FatalError(" Can't load " + name);
   uint64_t size = fs::file_size(name, ec);
   std::ifstream in(name, std::ios::binary);
-  if (ec || !in || fs::is_directory(name, ec))
+  if (ec || !in)
     FatalError(" Can't load " + name);
   src.size = size;
   src.fileBytes.resize(static_cast<size_t>(std::min(size, cap)));
@@ -121,9 +123,7 @@ std::string FullPath(const std::string &name) {
 }
 
 void DiskMessage(const std::string &text) {
-  std::fprintf(stderr, "%s\n", text.c_str());
-  if (Gui)
-    Gui->ShowMessage("ERROR", text);
+  ShowMessageBox("ERROR", text);
 }
 
 void SetShowName(uint8_t drive, const std::string &name) {

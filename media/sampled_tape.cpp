@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "machine/fatal_error.h"
+#include "machine/file_helpers.h"
 
 std::vector<uint8_t> SampleTapeData;
 uint8_t SampleTapePresent = 0;
@@ -47,6 +48,8 @@ void FreshBuffer(uint32_t fileSize) {
 }
 
 std::vector<uint8_t> ReadWhole(const std::string &name) {
+  if (!ReadableRegularFile(name))
+    FatalError(" Can't load " + name);
   std::ifstream in(name, std::ios::binary);
   if (!in)
     FatalError(" Can't load " + name);

@@ -47,8 +47,7 @@ bool FileReadAll(RecordFile &f, std::vector<uint8_t> &out, size_t limit) {
 }
 
 void SnapshotMessage(const std::string &text) {
-  if (Gui)
-    Gui->ShowMessage("ERROR", text);
+  ShowMessageBox("ERROR", text);
 }
 
 std::string SnapshotFilePart(const std::string &name) {

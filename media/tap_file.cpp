@@ -3,6 +3,7 @@
 
 #include "cpu/z80_core.h"
 #include "machine/fatal_error.h"
+#include "machine/file_helpers.h"
 
 std::FILE *TapFile = nullptr;
 uint8_t TapOpen = 0;
@@ -22,7 +23,7 @@ void TapClose() {
 }
 
 void OpenTAP(const std::string &name) {
-  std::FILE *f = std::fopen(name.c_str(), "rb");
+  std::FILE *f = OpenRegularForRead(name);
   if (!f)
     FatalError(" Can't load " + name);
   TapClose();

@@ -11,6 +11,7 @@
 
 #include "frontend/window_caption.h"
 #include "machine/fatal_error.h"
+#include "machine/file_helpers.h"
 #include "machine/gui_bridge.h"
 
 std::vector<uint8_t> TapeImage;
@@ -65,9 +66,7 @@ bool Quiet(const std::string &text) {
 bool Refuse(const std::string &text) {
   TapeParseError = text;
   TapeFree();
-  std::fprintf(stderr, "%s\n", text.c_str());
-  if (Gui)
-    Gui->ShowMessage("ERROR", text);
+  ShowMessageBox("ERROR", text);
   return false;
 }
 
@@ -617,7 +616,7 @@ bool ParsePZX(const uint8_t *image, uint32_t size) {
 namespace {
 
 void OpenPulseTape(const std::string &name, bool pzx) {
-  std::FILE *f = std::fopen(name.c_str(), "rb");
+  std::FILE *f = OpenRegularForRead(name);
   if (!f)
     FatalError(" Can't load " + name);
   std::fseek(f, 0, SEEK_END);
@@ -631,9 +630,7 @@ void OpenPulseTape(const std::string &name, bool pzx) {
     std::fclose(f);
     // Refused before anything changes: the tape loaded before stays.
     TapeParseError = "The tape file " + name + " is larger than " + std::to_string(TapeImageSize) + " bytes";
-    std::fprintf(stderr, "%s\n", TapeParseError.c_str());
-    if (Gui)
-      Gui->ShowMessage("ERROR", TapeParseError);
+    ShowMessageBox("ERROR", TapeParseError);
     return;
   }
   if (TapeImage.size() < TapeImageSize)

@@ -32,9 +32,7 @@ namespace {
 std::string TempFolder;
 
 void ZipMessage(const std::string &text) {
-  std::fprintf(stderr, "%s\n", text.c_str());
-  if (Gui)
-    Gui->ShowMessage("ERROR", text);
+  ShowMessageBox("ERROR", text);
 }
 
 std::string MinizipError(int status, const char *where) {

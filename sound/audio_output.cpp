@@ -4,35 +4,33 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "machine/fatal_error.h"
 #include "machine/sound_frame.h"
 
-namespace {
-
-// The mixer's silent word, little-endian, over a whole number of words.
-void FillSilence(uint8_t *out, size_t bytes) {
-  const uint16_t level = AudioSilenceLevel.load(std::memory_order_relaxed);
-  for (size_t i = 0; i + 1 < bytes; i += 2) {
-    out[i] = static_cast<uint8_t>(level);
-    out[i + 1] = static_cast<uint8_t>(level >> 8);
-  }
-  if (bytes & 1)
-    out[bytes - 1] = static_cast<uint8_t>(level);
-}
-
-} // namespace
-
 alignas(4) uint8_t AudioRing[4][AudioSlotBytes];
 std::atomic<uint8_t> AudioRingIndex{0};
 std::atomic<uint32_t> AudioCallbackCount{0};
-// 0x8000 beeper offset + 8192 mixer offset, every other source at 0.
-std::atomic<uint16_t> AudioSilenceLevel{0xA000};
+uint8_t AudioDeviceOpen = 0;
+uint8_t AudioDeviceMissing = 0;
 
-void AudioRingFillSilence() {
-  for (auto &slot : AudioRing)
-    FillSilence(slot, AudioSlotBytes);
+AudioRingLock::AudioRingLock() {
+  if (AudioDeviceOpen)
+    SDL_LockAudio();
+}
+
+AudioRingLock::~AudioRingLock() {
+  if (AudioDeviceOpen)
+    SDL_UnlockAudio();
+}
+
+void AudioRingFillSilence() { std::memset(AudioRing, 0, sizeof AudioRing); }
+
+std::string AudioMissingText(const std::string &sdlError) {
+  return "SDL: Couldnt Open Audio" + (sdlError.empty() ? std::string() : " (" + sdlError + ")") +
+         "; running without sound, paced by the clock";
 }
 
 std::string AudioGrantError(int32_t wantFreq, int32_t wantSamples, int32_t gotFreq,
@@ -45,11 +43,28 @@ std::string AudioGrantError(int32_t wantFreq, int32_t wantSamples, int32_t gotFr
   return {};
 }
 
-void OpenAudio(int32_t rate) {
+namespace {
+
+// Said once a run: a remote session, a container or a machine without a
+// sound card still runs the emulator.
+bool NoDevice() {
+  if (!AudioDeviceMissing) {
+    std::fprintf(stderr, "%s\n", AudioMissingText(SDL_GetError()).c_str());
+    std::fflush(stderr);
+  }
+  AudioDeviceMissing = 1;
+  AudioDeviceOpen = 0;
+  return false;
+}
+
+} // namespace
+
+bool OpenAudio(int32_t rate) {
+  AudioDeviceOpen = 0;
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
-      FatalError("SDL: Couldnt Open Audio");
+      return NoDevice();
   }
   SDL_AudioSpec want{};
   want.freq = rate;
@@ -63,7 +78,7 @@ void OpenAudio(int32_t rate) {
   // No obtained spec: SDL converts to whatever the backend prefers and calls
   // back with exactly this format and buffer; it reports the buffer in size.
   if (SDL_OpenAudio(&want, nullptr) < 0)
-    FatalError("SDL: Couldnt Open Audio");
+    return NoDevice();
   const int32_t gotSamples = static_cast<int32_t>(want.size / 4);
   const std::string error = AudioGrantError(asked.freq, asked.samples, want.freq, gotSamples);
   if (!error.empty()) {
@@ -73,7 +88,10 @@ void OpenAudio(int32_t rate) {
   // The device is still paused: the callback cannot run yet.
   AudioRingFillSilence();
   AudioRingIndex.store(1, std::memory_order_release);
+  AudioDeviceOpen = 1;
+  AudioDeviceMissing = 0;
   SDL_PauseAudio(0);
+  return true;
 }
 
 void AudioCallback(void * /*userdata*/, uint8_t *stream, int len) {
@@ -86,7 +104,7 @@ void AudioCallback(void * /*userdata*/, uint8_t *stream, int len) {
                         static_cast<size_t>(AudioSlotBytes)});
   std::memcpy(stream, slot, bytes);
   // A device buffer longer than the frame (a rate change under way) plays silence.
-  FillSilence(stream + bytes, room - bytes);
+  std::memset(stream + bytes, 0, room - bytes);
 }
 
 bool AudioFrameDue(uint32_t &lastCount) {

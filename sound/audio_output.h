@@ -2,7 +2,10 @@
 // a four-slot ring, and the callback count paces the emulation at 50 frames a
 // second. The frame worker (emulation thread) writes the slot at
 // AudioRingIndex and then advances the index; the callback (SDL's audio
-// thread) plays the slot two behind it. No lock.
+// thread) plays the slot two behind it. No lock on that path; writes of the
+// whole ring (silence, a rate change) hold the callback off with
+// AudioRingLock. Where no device can be opened the program runs on without
+// one, and the frame worker paces by the clock.
 #pragma once
 
 #include <atomic>
@@ -11,25 +14,39 @@
 
 constexpr int AudioSlotBytes = 18192; // room for two frames of the largest size
 
-// Four frames of signed 16-bit LE stereo, left then right.
+// Four frames of signed 16-bit LE stereo, left then right, silence 0.
 alignas(4) extern uint8_t AudioRing[4][AudioSlotBytes];
 // Slot the frame worker writes next, 0..3; 1 after OpenAudio.
 extern std::atomic<uint8_t> AudioRingIndex;
 // Callbacks so far; the frame worker waits for it to move.
 extern std::atomic<uint32_t> AudioCallbackCount;
-// The word the mixer gives when every source is silent (its fixed offsets);
-// OpenAudio fills the ring with it, so start-up and rate changes do not click;
-// the callback pads a short frame with it. 0xA000 unless the mixer sets it.
-extern std::atomic<uint16_t> AudioSilenceLevel;
+// 1 while a device is open and calling back; 0 before the first OpenAudio,
+// with NOSOUND and where the device could not be opened.
+extern uint8_t AudioDeviceOpen;
+// 1 once a device could not be opened: the program runs without sound.
+extern uint8_t AudioDeviceMissing;
 
+// The line written to standard error once when no device can be opened.
+std::string AudioMissingText(const std::string &sdlError);
 // Opens and starts the device for 44100, 88200 or 113700 Hz, one frame
-// (rate / 50 sample frames) per buffer. Fatal when SDL cannot open it or
-// grants another rate or buffer size.
-void OpenAudio(int32_t rate);
+// (rate / 50 sample frames) per buffer. Where SDL has no device to open it
+// says so once on standard error, sets AudioDeviceMissing and returns false;
+// a device that grants another rate or buffer size is fatal.
+bool OpenAudio(int32_t rate);
 // The device callback: one frame from the slot two behind AudioRingIndex.
 void AudioCallback(void *userdata, uint8_t *stream, int len);
 
-// Every slot of the ring filled with AudioSilenceLevel.
+// Holds the callback off for a write of more than the writer's own slot
+// (SDL's audio lock); does nothing without a device.
+class AudioRingLock {
+public:
+  AudioRingLock();
+  ~AudioRingLock();
+  AudioRingLock(const AudioRingLock &) = delete;
+  AudioRingLock &operator=(const AudioRingLock &) = delete;
+};
+
+// Every slot of the ring silent.
 void AudioRingFillSilence();
 // The fatal text for a device that granted another rate or buffer size than
 // requested; empty when it granted both.

@@ -17,16 +17,28 @@ uint32_t GSMixAcc = 0;
 uint32_t GSPeriodTacts = 0;
 uint16_t GSFrame[GSMaxFrameSamples * 2];
 
+namespace {
+
 // Channel level: s x v plus a bias that keeps silence near the middle at any
 // volume; left = channels 1 + 2, right = 3 + 4.
-void GSMixFrame(uint16_t &left, uint16_t &right) {
+template <typename Sample> void MixChannels(Sample sample, uint16_t &left, uint16_t &right) {
   uint32_t c[5];
   for (int k = 1; k <= 4; ++k) {
     uint32_t v = GSVolume[k];
-    c[k] = (GSChannelSample[k] * v + (((63 - v) >> 1) << 8)) & 0xFFFF;
+    c[k] = (sample(k) * v + (((63 - v) >> 1) << 8)) & 0xFFFF;
   }
   left = static_cast<uint16_t>(c[1] + c[2]);
   right = static_cast<uint16_t>(c[3] + c[4]);
+}
+
+} // namespace
+
+void GSMixFrame(uint16_t &left, uint16_t &right) {
+  MixChannels([](int k) { return uint32_t{GSChannelSample[k]}; }, left, right);
+}
+
+void GSRestFrame(uint16_t &left, uint16_t &right) {
+  MixChannels([](int) { return uint32_t{128}; }, left, right);
 }
 
 void GSSoundInit(uint32_t n) {

@@ -22,6 +22,9 @@ extern uint16_t GSFrame[GSMaxFrameSamples * 2];
 
 // One stereo frame from the four channels' samples and volumes.
 void GSMixFrame(uint16_t &left, uint16_t &right);
+// What GSMixFrame gives with every channel at its resting sample (128) at
+// the current volumes: the card's silence.
+void GSRestFrame(uint16_t &left, uint16_t &right);
 void GSSoundInit(uint32_t n);
 void GSCopyFrame44100();
 void GSCopyFrame88200();

@@ -63,19 +63,10 @@ TEST(ZexExerciser, Zexdoc) {
   EXPECT_EQ(RunExerciser(kvtest::ReadFileBytes(path)), 67);
 }
 
+// The shared zexall.com is the standard build: its table lists all 67 groups.
 TEST(ZexExerciser, Zexall) {
   KV_REQUIRE_SHARED(path, "zexall.com");
-  RunExerciser(kvtest::ReadFileBytes(path));
-}
-
-TEST(ZexExerciser, ZexallEveryGroup) {
-  KV_REQUIRE_SHARED(path, "zexall.com");
-  int groups = 0;
-  const std::vector<uint8_t> program = kvtest::WithEveryZexGroup(kvtest::ReadFileBytes(path), &groups);
-  if (program.empty())
-    GTEST_SKIP() << "zexall.com is not laid out as expected";
-  EXPECT_EQ(groups, 67);
-  EXPECT_EQ(RunExerciser(program), groups);
+  EXPECT_EQ(RunExerciser(kvtest::ReadFileBytes(path)), 67);
 }
 
 TEST(ZexExerciser, ZexdocTimed) {
@@ -83,14 +74,9 @@ TEST(ZexExerciser, ZexdocTimed) {
   EXPECT_EQ(RunExerciser(kvtest::ReadFileBytes(path), true), 67);
 }
 
-TEST(ZexExerciser, ZexallEveryGroupTimed) {
+TEST(ZexExerciser, ZexallTimed) {
   KV_REQUIRE_SHARED(path, "zexall.com");
-  int groups = 0;
-  const std::vector<uint8_t> program = kvtest::WithEveryZexGroup(kvtest::ReadFileBytes(path), &groups);
-  if (program.empty())
-    GTEST_SKIP() << "zexall.com is not laid out as expected";
-  EXPECT_EQ(groups, 67);
-  EXPECT_EQ(RunExerciser(program, true), groups);
+  EXPECT_EQ(RunExerciser(kvtest::ReadFileBytes(path), true), 67);
 }
 
 } // namespace

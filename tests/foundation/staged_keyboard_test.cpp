@@ -30,6 +30,7 @@ TEST(StagedKeyboard, DefaultLayoutPressesTheExpectedZxKeys) {
   EXPECT_EQ(AssignNumDigits, 1);
 
   constexpr uint8_t Shift = 16, Ctrl = 17, RShift = 193, LShift = 194, LCtrl = 196;
+  constexpr uint8_t Semicolon = 186, Equals = 187, Comma = 188, Minus = 189, Period = 190, Slash = 191, Quote = 222;
   struct Press {
     const char *what;
     std::vector<uint8_t> hostKeys;
@@ -42,13 +43,41 @@ TEST(StagedKeyboard, DefaultLayoutPressesTheExpectedZxKeys) {
       {"Space", {32}, {{7, 0}}},
       {"left Shift is CAPS SHIFT", {Shift, LShift}, {{0, 0}}},
       {"right Shift is SYMBOL SHIFT", {Shift, RShift}, {{7, 1}}},
-      {"Ctrl+P is SYMBOL SHIFT + P", {Ctrl, LCtrl, 'P'}, {{7, 1}, {5, 0}}},
+      {"Ctrl+A is SYMBOL SHIFT + A", {Ctrl, LCtrl, 'A'}, {{7, 1}, {1, 0}}},
+      {"Shift+A is CAPS SHIFT + A", {Shift, LShift, 'A'}, {{0, 0}, {1, 0}}},
       {"Backspace is CAPS SHIFT + 0", {8}, {{0, 0}, {4, 0}}},
       {"cursor left is CAPS SHIFT + 5", {37}, {{0, 0}, {3, 4}}},
       {"cursor up is CAPS SHIFT + 7", {38}, {{0, 0}, {4, 3}}},
       {"cursor right is CAPS SHIFT + 8", {39}, {{0, 0}, {4, 2}}},
       {"cursor down is CAPS SHIFT + 6", {40}, {{0, 0}, {4, 4}}},
       {"keypad 3 is 3", {99}, {{3, 2}}},
+      // The PC's punctuation: SYMBOL SHIFT and the ZX key of the symbol, and
+      // with a Shift chord neither CAPS SHIFT nor the bare key's symbol.
+      {"\" (left Shift)", {Shift, LShift, Quote}, {{7, 1}, {5, 0}}},
+      {"\" (right Shift)", {Shift, RShift, Quote}, {{7, 1}, {5, 0}}},
+      {"'", {Quote}, {{7, 1}, {4, 3}}},
+      {";", {Semicolon}, {{7, 1}, {5, 1}}},
+      {":", {Shift, LShift, Semicolon}, {{7, 1}, {0, 1}}},
+      {"=", {Equals}, {{7, 1}, {6, 1}}},
+      {"+", {Shift, LShift, Equals}, {{7, 1}, {6, 2}}},
+      {"-", {Minus}, {{7, 1}, {6, 3}}},
+      {"_", {Shift, LShift, Minus}, {{7, 1}, {4, 0}}},
+      {"*", {Shift, LShift, '8'}, {{7, 1}, {7, 4}}},
+      {",", {Comma}, {{7, 1}, {7, 3}}},
+      {"<", {Shift, LShift, Comma}, {{7, 1}, {2, 3}}},
+      {".", {Period}, {{7, 1}, {7, 2}}},
+      {">", {Shift, LShift, Period}, {{7, 1}, {2, 4}}},
+      {"/", {Slash}, {{7, 1}, {0, 4}}},
+      {"?", {Shift, LShift, Slash}, {{7, 1}, {0, 3}}},
+      {"(", {Shift, LShift, '9'}, {{7, 1}, {4, 2}}},
+      {")", {Shift, LShift, '0'}, {{7, 1}, {4, 1}}},
+      {"$", {Shift, LShift, '4'}, {{7, 1}, {3, 3}}},
+      {"!", {Shift, RShift, '1'}, {{7, 1}, {3, 0}}},
+      {"@", {Shift, LShift, '2'}, {{7, 1}, {3, 1}}},
+      {"#", {Shift, LShift, '3'}, {{7, 1}, {3, 2}}},
+      {"%", {Shift, LShift, '5'}, {{7, 1}, {3, 4}}},
+      {"^ is the up arrow", {Shift, LShift, '6'}, {{7, 1}, {6, 4}}},
+      {"&", {Shift, LShift, '7'}, {{7, 1}, {4, 4}}},
   };
   for (const Press &p : presses) {
     SCOPED_TRACE(p.what);

@@ -42,7 +42,7 @@ bool CellShows(const QImage &shot, int y0, const std::vector<uint8_t> &rom, int 
   return true;
 }
 
-// xdotool's commands for one key held for a few frames: "ctrl+k" holds Ctrl around K.
+// xdotool's commands for one key held for a few frames: "shift+equal" holds Shift around =.
 std::string HeldKey(const std::string &key) {
   std::string mod, k = key;
   if (const size_t plus = key.find('+'); plus != std::string::npos) {
@@ -73,10 +73,10 @@ TEST(KeyInputUnderX, TypedBasicLineRunsOnTheFreeRom) {
   ASSERT_NE(wid, 0u) << kvtest::ReadFileText(stage / "stderr.txt");
   usleep(1500000); // the ROM's start-up
 
-  // The keys go to the focused window, as a user's would; Ctrl+K is the
-  // SYMBOL SHIFT + K of "+" in the staged keyboard.cfg.
+  // The keys go to the focused window, as a user's would; Shift with the
+  // PC's = key is the "+" (SYMBOL SHIFT + K) of the staged keyboard.cfg.
   std::string cmd = "xdotool windowfocus --sync " + std::to_string(wid) + " sleep 0.3";
-  for (const char *key : {"p", "r", "i", "n", "t", "space", "2", "ctrl+k", "2", "Return"})
+  for (const char *key : {"p", "r", "i", "n", "t", "space", "2", "shift+equal", "2", "Return"})
     cmd += HeldKey(key);
   ASSERT_EQ(kvtest::RunCommand(cmd), 0);
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -23,6 +24,9 @@
 #include "frontend/gamepad_window.h"
 #include "frontend/gamepads.h"
 #include "frontend/renderers.h"
+#include "frontend/text_screen.h"
+#include "frontend/version.h"
+#include "frontend/window_caption.h"
 #include "machine/frame_end.h"
 #include "machine/port_bus.h"
 #include "machine/sound_frame.h"
@@ -405,6 +409,22 @@ TEST_F(MenuTree, PauseButtonTwiceLeavesTheMachineRunningAndShowsImage28) {
   pause->click();
   EXPECT_FALSE(EmulationPaused());
   EXPECT_EQ(PauseButtonImage, 28);
+}
+
+// One version text: the caption, the text menus' banner and the About
+// window all carry it, and the About window names no other platform.
+TEST_F(MenuTree, OneVersionInTheCaptionTheMenusAndTheAboutWindow) {
+  EXPECT_EQ(MainCaption, ProgramTitle);
+  window_->UpdateCaption();
+  EXPECT_TRUE(window_->windowTitle().startsWith(ProgramTitle)) << window_->windowTitle().toStdString();
+  EXPECT_NE(MenuBanner().find(std::string("Kestrivane ") + ProgramVersion), std::string::npos) << MenuBanner();
+  Item("AboutMenu")->trigger();
+  ASSERT_NE(Form5, nullptr);
+  const QString about = Form5->StaticText1->text();
+  EXPECT_TRUE(about.startsWith(QString(ProgramTitle) + "\n")) << about.toStdString();
+  EXPECT_FALSE(about.contains("Windows")) << about.toStdString();
+  EXPECT_FALSE(about.contains("build")) << about.toStdString();
+  Form5->Button1->click();
 }
 
 TEST_F(MenuTree, ToolWindowsOpenBesideTheMainWindowAndFollowIt) {

@@ -92,11 +92,11 @@ TEST(AudioFormat, BufferSizesSilenceTwoRingSlotsAndStillSetTheMixWithNoSound) {
   MixFrameBytes = 3528;
   SetAudioBufferSizes();
   EXPECT_EQ(MixFrameBytes, 9096u) << "the mix follows the rate even with NOSOUND";
-  const uint16_t silence = AudioSilenceLevel;
   for (int slot = 0; slot < 2; ++slot) {
-    EXPECT_EQ(AudioRing[slot][0], uint8_t(silence));
-    EXPECT_EQ(AudioRing[slot][7054], uint8_t(silence));
-    EXPECT_EQ(AudioRing[slot][7055], uint8_t(silence >> 8));
+    // The ring holds output samples: silence is 0.
+    EXPECT_EQ(AudioRing[slot][0], 0);
+    EXPECT_EQ(AudioRing[slot][7054], 0);
+    EXPECT_EQ(AudioRing[slot][7055], 0);
     EXPECT_EQ(AudioRing[slot][7056], 0x5A);
   }
   EXPECT_EQ(AudioRing[2][0], 0x5A);

@@ -6,10 +6,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "debugger/port_log.h"
 #include "frontend/builtin_menus.h"
+#include "machine/file_helpers.h"
 #include "machine/machine_state.h"
 #include "machine/rom_sets.h"
 #include "machine/settings.h"
@@ -107,6 +110,40 @@ TEST(CommandLineDeath, UnknownArgumentsEndTheProgramNamingThem) {
         << arg;
 }
 
+// A name on the command line that is not a readable regular file ends the
+// program as a missing tape does: a folder named like a tape, a pipe (never
+// waited on), a missing snapshot of any kind.
+TEST(CommandLineDeath, NamesThatAreNotFilesEndTheProgram) {
+  kvtest::TempDir dir;
+  std::filesystem::create_directory(dir / "x.tap");
+  std::filesystem::create_directory(dir / "d.z80");
+  ASSERT_EQ(::mkfifo((dir / "p.tzx").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((dir / "p.sna").c_str(), 0600), 0);
+  for (const char *name : {"x.tap", "d.z80", "p.tzx", "p.sna", "missing.sna", "missing.trd", "missing.scl", "missing.sp"}) {
+    const std::string path = (dir / name).string();
+    EXPECT_EXIT(ParseCommandLine(Args({path})), testing::ExitedWithCode(1), HasSubstr(" Can't load " + path + "\n"))
+        << name;
+  }
+}
+
+// The loaders refuse them too, wherever the name comes from: the tape
+// loader ends the program as for a missing file, the snapshot open that
+// shows a box says so and gives up.
+TEST(CommandLineDeath, LoadersRefuseFoldersAndPipes) {
+  kvtest::TempDir dir;
+  std::filesystem::create_directory(dir / "x.tap");
+  ASSERT_EQ(::mkfifo((dir / "p.tap").c_str(), 0600), 0);
+  for (const char *name : {"x.tap", "p.tap"}) {
+    const std::string path = (dir / name).string();
+    EXPECT_EXIT(OpenTAP(path), testing::ExitedWithCode(1), HasSubstr(" Can't load " + path)) << name;
+    RecordFile f;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(TryOpenForRead(f, 1, path)) << name;
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("Can't load " + path));
+    EXPECT_EQ(f.Handle, nullptr);
+  }
+}
+
 TEST(CommandLine, TimingRunSetsTheStepCountAndCreatesTheDump) {
   kvtest::TempDir current;
   kvtest::ScopedCurrentDir cd(current.path());
@@ -175,7 +212,8 @@ TEST(CommandLine, SltStateIsKeptForSltAndClearedByOtherSnapshots) {
   kvtest::WriteFileText(dir / "tape.TAP", std::string("\x02\x00\x00\xFF", 4));
   ParseCommandLine(Args({(dir / "tape.TAP").string()}));
   EXPECT_EQ(SltMode, 1); // tapes leave it
-  ParseCommandLine(Args({"other.sna"}));
+  kvtest::WriteFileBytes(dir / "other.sna", std::vector<uint8_t>(49179));
+  ParseCommandLine(Args({(dir / "other.sna").string()}));
   EXPECT_EQ(SltMode, 0);
   EXPECT_EQ(SltFileName, "");
 }

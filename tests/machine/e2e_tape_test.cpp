@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int VkCtrl = 0x11, VkEnter = 0x0D;
+constexpr int VkShift = 0x10, VkLShift = 194, VkQuote = 222, VkEnter = 0x0D;
 
 // Holds each chord of host keys for a few frames, then lets go.
 void Type(kvtest::StartedMachine &m, const std::vector<std::vector<int>> &chords) {
@@ -30,8 +30,12 @@ void Type(kvtest::StartedMachine &m, const std::vector<std::vector<int>> &chords
 }
 
 // LOAD "" and Enter: the free ROM takes keywords spelled out, the quote is
-// SYMBOL SHIFT + P (Ctrl + P in the staged layout).
-const std::vector<std::vector<int>> LoadQuotes = {{'L'}, {'O'}, {'A'}, {'D'}, {VkCtrl, 'P'}, {VkCtrl, 'P'}, {VkEnter}};
+// the PC's own (Shift + the quote key, SYMBOL SHIFT + P in the staged layout).
+const std::vector<std::vector<int>> LoadQuotes = {{'L'},  {'O'},
+                                                  {'A'},  {'D'},
+                                                  {VkShift, VkLShift, VkQuote},
+                                                  {VkShift, VkLShift, VkQuote},
+                                                  {VkEnter}};
 
 // A program that prints HELLO, started by its header from line 10.
 constexpr char HelloBasic[] = "10 PRINT \"HELLO\"\n";

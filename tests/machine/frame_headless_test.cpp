@@ -1,6 +1,7 @@
 // A 48K machine on the free ROM, run headless for whole frames.
 #include "cpu/z80_core.h"
 #include "machine/frame_loop.h"
+#include "machine/frame_worker.h"
 #include "machine/machine.h"
 #include "media/beta_disk.h"
 #include "media/tape.h"
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -44,11 +47,19 @@ TEST(FrameHeadless, HundredFramesOfThe48KRom) {
       intsPerFrame.push_back(IntCounter - ints);
       ints = IntCounter;
       flash.push_back(FlashPhase);
-      // The slot just written holds this frame's mix; the index moved on by one.
+      // The slot just written holds this frame's mix less its silent level
+      // (0x8000 + 8192 without the card); the index moved on by one. The ROM
+      // makes no sound, so that is silence: 0.
       const uint8_t now = AudioRingIndex.load();
       ASSERT_EQ(now, (ring + 1) & 3);
-      std::memcpy(expectSlot.data(), MixedFrames.data(), MixFrameBytes);
+      for (size_t k = 0; k < MixedFrames.size(); ++k) {
+        const uint16_t out = static_cast<uint16_t>(MixedFrames[k] - 0xA000);
+        expectSlot[2 * k] = static_cast<uint8_t>(out);
+        expectSlot[2 * k + 1] = static_cast<uint8_t>(out >> 8);
+      }
       ASSERT_EQ(std::memcmp(AudioRing[ring], expectSlot.data(), MixFrameBytes), 0) << "frame " << intsPerFrame.size();
+      ASSERT_TRUE(std::all_of(AudioRing[ring], AudioRing[ring] + MixFrameBytes, [](uint8_t b) { return b == 0; }))
+          << "frame " << intsPerFrame.size();
       ring = now;
     }
   }
@@ -125,6 +136,23 @@ TEST(FrameHeadless, AStalledAudioDeviceDoesNotStopTheFrames) {
   m.RunFrames(3); // no callback ever comes: the clock paces instead
   EXPECT_EQ(AudioCallbackCount.load(), count);
   EXPECT_EQ(LastAudioCount, count);
+}
+
+// Without a device the frames are paced by the clock at 50 a second: they
+// can come late on a loaded host, never early, so only the lower bound is
+// checked (frame n leaves its wait no sooner than 20 ms after frame n - 1).
+TEST(FrameHeadless, NoDeviceFramesArePacedByTheClock) {
+  testing::internal::CaptureStderr();
+  kvtest::HeadlessMachine m(kvtest::HeadlessMachine::Audio::NoDevice);
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(AudioDeviceMissing, 1);
+  const uint32_t count = AudioCallbackCount.load();
+  m.RunFrames(1);
+  const auto start = std::chrono::steady_clock::now();
+  m.RunFrames(25);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(25 * PacingFrameMs));
+  EXPECT_EQ(AudioCallbackCount.load(), count) << "nothing counts the frames: the clock paces them";
 }
 
 TEST(FrameHeadless, NoSoundRunsUnpacedAndMovesTheCountItself) {

@@ -50,6 +50,7 @@ inline void QuietSoundMachine(int32_t frameLength = IdentityFrameLength) {
   std::memset(MicLevels, 0, sizeof MicLevels);
   BeeperHighSince = -1;
   MicHighSince = -1;
+  BeeperFrameRest[0] = BeeperFrameRest[1] = 0x8000;
   CovoxLevel = 0;
   CovoxSamplePos = 0;
   CovoxUsed = 0;

@@ -173,17 +173,23 @@ TEST_F(SoundFrame, SilenceSoundFillsTheRingAndHoldsTheLastSample) {
   AudioFormat = AudioFormat113700;
   SamplesPerFrameM1 = 2273;
   AudioFrameBytes = 9096;
+  // A mixed frame: the ring gets it less the silent level 0xA000.
+  BeeperFrameRest[0] = BeeperFrameRest[1] = 0xA000;
+  std::vector<uint8_t> frame;
   for (int s = 0; s <= 2273; ++s) {
-    BeeperFrame[2 * s] = static_cast<uint16_t>(s);
-    BeeperFrame[2 * s + 1] = static_cast<uint16_t>(s + 7);
+    BeeperFrame[2 * s] = static_cast<uint16_t>(0xA000 + s);
+    BeeperFrame[2 * s + 1] = static_cast<uint16_t>(0xA000 - s - 7);
+    for (int16_t out : {int16_t(s), int16_t(-s - 7)}) {
+      frame.push_back(static_cast<uint8_t>(out));
+      frame.push_back(static_cast<uint8_t>(static_cast<uint16_t>(out) >> 8));
+    }
   }
-  std::vector<uint8_t> frame(reinterpret_cast<uint8_t *>(BeeperFrame), reinterpret_cast<uint8_t *>(BeeperFrame) + 9096);
   SilenceSound();
   for (auto &slot : AudioRing)
     EXPECT_EQ(std::vector<uint8_t>(slot, slot + 9096), frame);
   for (int s : {0, 1000, 2273}) {
-    EXPECT_EQ(Left(BeeperFrame, s), 2273) << s;
-    EXPECT_EQ(Right(BeeperFrame, s), 2280) << s;
+    EXPECT_EQ(Left(BeeperFrame, s), 0xA000 + 2273) << s;
+    EXPECT_EQ(Right(BeeperFrame, s), 0xA000 - 2280) << s;
   }
 }
 

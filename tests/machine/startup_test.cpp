@@ -17,6 +17,8 @@
 #include "machine/model_switch.h"
 #include "media/beta_disk.h"
 #include "media/zip_extract.h"
+#include "frontend/window_caption.h"
+#include "sound/audio_output.h"
 #include "sound/ay_chip.h"
 #include "sound/general_sound.h"
 #include "startup_fixture.h"
@@ -171,6 +173,53 @@ TEST(Startup, GeneralSoundCardAsConfigured) {
   EXPECT_EQ(GSMemoryBanks[0x100], 0xC3);
   machine.RunFrames(150);
   EXPECT_NE(machine.ScreenText().find(kvtest::StartedRomText), std::string::npos);
+}
+
+// Where the audio device cannot be opened (a machine without a sound card or
+// server) the program starts, says so once on standard error, and runs its
+// frames paced by the clock rather than by itself; with NOSOUND it opens no
+// device at all and runs unpaced, counting the frames itself.
+TEST(Startup, RunsWithoutAnAudioDevice) {
+  struct Case {
+    const char *driver;
+    const char *nosound;
+    uint8_t open, missing;
+    bool told, countsItself;
+  } cases[] = {
+      {"disk", "0", 1, 0, false, false},
+      {"kv-no-such-driver", "0", 0, 1, true, false},
+      {"disk", "1", 0, 0, false, true},
+      {"kv-no-such-driver", "1", 0, 0, false, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + " NOSOUND=" + c.nosound);
+    StartedMachine machine({{"SOUND", "NOSOUND", c.nosound}});
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    AudioDeviceOpen = AudioDeviceMissing = 0;
+    testing::internal::CaptureStderr();
+    machine.Start();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(AudioDeviceOpen, c.open);
+    EXPECT_EQ(AudioDeviceMissing, c.missing);
+    EXPECT_EQ(said.find("running without sound") != std::string::npos, c.told) << said;
+    EXPECT_EQ(std::string(CaptionNoSound()).empty(), !c.told);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO) != 0, c.nosound[0] == '0' && c.open) << "NOSOUND opens nothing";
+    const uint32_t count = AudioCallbackCount.load();
+    const bool clockPaced = !c.open && !c.countsItself; // 20 ms a frame: a few are enough
+    const int frames = clockPaced ? 5 : 100;
+    machine.RunFrames(frames);
+    if (c.countsItself) {
+      EXPECT_EQ(AudioCallbackCount.load() - count, uint32_t(frames));
+    }
+    if (clockPaced) {
+      EXPECT_EQ(AudioCallbackCount.load(), count) << "no callback comes and the worker does not count: clock pacing";
+    } else {
+      EXPECT_NE(machine.ScreenText().find(kvtest::StartedRomText), std::string::npos) << machine.ScreenText();
+    }
+    AudioDeviceOpen = AudioDeviceMissing = 0;
+  }
+  setenv("SDL_AUDIODRIVER", "disk", 1);
 }
 
 // A KAY1024 started with the emulated hard disk opens the image and reads

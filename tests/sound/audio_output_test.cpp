@@ -4,12 +4,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
 
+#include "machine/audio_format.h"
 #include "machine/sound_frame.h"
 #include "sound/audio_output.h"
 #include "support/test_support.h"
@@ -29,7 +31,7 @@ void FillSlot(int slot, uint16_t word, size_t bytes) {
 
 // The callback plays the slot two behind the writer, counts, and never
 // copies more than the device asked for; a shorter frame is padded with
-// the silent level.
+// silence (0).
 TEST(AudioCallback, PlaysTheSlotTwoBehindTheWriter) {
   AudioFrameBytes = 3528;
   for (int s = 0; s < 4; ++s)
@@ -59,19 +61,19 @@ TEST(AudioCallback, LengthRules) {
   std::vector<uint8_t> small(3528);
   AudioCallback(nullptr, small.data(), int(small.size()));
   EXPECT_EQ(WordAt(&small[3526]), 0x1234);
-  // Device buffer longer than the frame: the rest is the silent level.
+  // Device buffer longer than the frame: the rest is silence.
   AudioFrameBytes = 3528;
   std::vector<uint8_t> big(9096, 0x55);
   AudioCallback(nullptr, big.data(), int(big.size()));
   EXPECT_EQ(WordAt(&big[3526]), 0x1234);
   for (size_t i = 3528; i < big.size(); i += 2)
-    ASSERT_EQ(WordAt(&big[i]), AudioSilenceLevel.load()) << i;
+    ASSERT_EQ(WordAt(&big[i]), 0) << i;
   // Beyond a slot nothing is read from the next one.
   AudioFrameBytes = 40000;
   std::vector<uint8_t> huge(20000);
   AudioCallback(nullptr, huge.data(), int(huge.size()));
   EXPECT_EQ(WordAt(&huge[AudioSlotBytes - 2]), 0x1234);
-  EXPECT_EQ(WordAt(&huge[AudioSlotBytes]), AudioSilenceLevel.load());
+  EXPECT_EQ(WordAt(&huge[AudioSlotBytes]), 0);
 }
 
 // A burst of two callbacks lets two frames through; a long stall only one,
@@ -103,14 +105,36 @@ TEST(AudioOpen, GrantTexts) {
   EXPECT_EQ(AudioGrantError(113700, 2274, 113700, 2274), "");
 }
 
-TEST(AudioOpenDeath, DeviceThatCannotOpenIsFatal) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-        OpenAudio(44100);
-      },
-      testing::ExitedWithCode(1), "SDL: Couldnt Open Audio");
+// No device to open (a driver name SDL does not have): the program runs on.
+// The line on standard error comes once however often it is tried (a rate
+// change reopens the device), and a later device clears the state.
+TEST(AudioOpen, NoDeviceSaysSoOnceAndRunsOn) {
+  const char *saved = std::getenv("SDL_AUDIODRIVER");
+  const std::string driver = saved ? saved : "disk";
+  SDL_QuitSubSystem(SDL_INIT_AUDIO); // the driver is chosen when SDL's audio starts
+  setenv("SDL_AUDIODRIVER", "kv-no-such-driver", 1);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(OpenAudio(44100));
+  EXPECT_FALSE(OpenAudio(88200));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(AudioDeviceOpen, 0);
+  EXPECT_EQ(AudioDeviceMissing, 1);
+  EXPECT_EQ(said.find("SDL: Couldnt Open Audio"), 0u) << said;
+  EXPECT_NE(said.find("running without sound"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  {
+    const AudioRingLock hold; // no device: nothing to lock, nothing blocks
+  }
+  kvtest::TempDir dir;
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", (dir / "a.raw").c_str(), 1);
+  EXPECT_TRUE(OpenAudio(44100));
+  EXPECT_EQ(AudioDeviceOpen, 1);
+  EXPECT_EQ(AudioDeviceMissing, 0);
+  SDL_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  AudioDeviceOpen = 0;
+  setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
 }
 
 // Through SDL's disk device: numbered frames written through the ring as
@@ -161,31 +185,65 @@ TEST(AudioOpen, DiskDeviceCapturesNumberedFramesInOrder) {
     const std::vector<uint8_t> bytes = kvtest::ReadFileBytes(file);
     ASSERT_EQ(bytes.size() % frameBytes, 0u);
     std::vector<uint16_t> tags;
-    bool started = false;
     for (size_t f = 0; f < bytes.size(); f += frameBytes) {
       const uint8_t *p = &bytes[f];
       const uint16_t tag = WordAt(p);
       for (size_t i = 0; i < frameBytes; i += 2)
         ASSERT_EQ(WordAt(p + i), tag) << "frame " << f / frameBytes << " is not one slot's frame";
-      // Before playback starts the paused device writes its own zeros.
-      if (!started && tag == 0)
-        continue;
-      started = true;
       tags.push_back(tag);
     }
-    EXPECT_EQ(tags.size(), callbacks) << "a callback delivered other than one frame";
-    ASSERT_GE(tags.size(), size_t(frames) + 2);
-    EXPECT_EQ(tags[0], AudioSilenceLevel.load());
-    EXPECT_EQ(tags[1], AudioSilenceLevel.load());
+    // Silence leads: the zeros the paused device writes before playback and
+    // the ring's silent slots, both 0.
+    size_t lead = 0;
+    while (lead < tags.size() && tags[lead] == 0)
+      ++lead;
+    EXPECT_GE(tags.size(), callbacks) << "a callback delivered other than one frame";
+    EXPECT_LE(tags.size() - lead + 2, callbacks) << "the two silent slots play first";
+    ASSERT_GE(tags.size() - lead, size_t(frames));
     // Repeats are allowed (the audio thread may outrun the writer); gaps and
     // reordering are not.
     std::vector<uint16_t> order;
-    for (uint16_t t : tags)
-      if (order.empty() || order.back() != t)
-        order.push_back(t);
-    ASSERT_EQ(order.size(), size_t(frames) + 1);
-    EXPECT_EQ(order[0], AudioSilenceLevel.load());
+    for (size_t i = lead; i < tags.size(); ++i)
+      if (order.empty() || order.back() != tags[i])
+        order.push_back(tags[i]);
+    ASSERT_EQ(order.size(), size_t(frames));
     for (int n = 1; n <= frames; ++n)
-      ASSERT_EQ(order[n], n);
+      ASSERT_EQ(order[n - 1], n);
   }
+}
+
+// Writes of the whole ring (silence for a menu or a file load, the cleared
+// slots of a rate change) hold the callback off: with the device calling
+// back as fast as it can, every frame it plays is one slot's frame whole,
+// never half of one write and half of the next.
+TEST(AudioOpen, WholeRingWritesNeverTearAPlayedFrame) {
+  kvtest::TempDir dir;
+  const auto file = dir / "ring.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "0", 1);
+  AudioFrameBytes = 3528;
+  SamplesPerFrameM1 = 881;
+  BeeperFrameRest[0] = BeeperFrameRest[1] = 0x8000;
+  ASSERT_TRUE(OpenAudio(44100));
+  const uint32_t start = AudioCallbackCount;
+  for (uint16_t n = 1; n <= 400; ++n) {
+    std::fill_n(BeeperFrame, 3528 / 2, uint16_t(0x8000 + n));
+    SilenceSound(); // every slot: n
+    if (n % 4 == 0)
+      SetAudioBufferSizes(); // slots 0 and 1: silence
+    const uint32_t seen = AudioCallbackCount;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (AudioCallbackCount == seen && std::chrono::steady_clock::now() < limit)
+      std::this_thread::yield();
+  }
+  SDL_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  AudioDeviceOpen = 0;
+  EXPECT_GE(AudioCallbackCount - start, 400u);
+  const std::vector<uint8_t> bytes = kvtest::ReadFileBytes(file);
+  ASSERT_EQ(bytes.size() % 3528, 0u);
+  for (size_t f = 0; f < bytes.size(); f += 3528)
+    for (size_t i = 0; i < 3528; i += 2)
+      ASSERT_EQ(WordAt(&bytes[f + i]), WordAt(&bytes[f])) << "frame " << f / 3528 << " is torn at byte " << i;
 }

@@ -48,6 +48,15 @@ std::set<std::string> FailedGroups(const std::string &output) {
   return failed;
 }
 
+// Groups that reported, passed or failed.
+int ReportedGroups(const std::string &output) {
+  int groups = 0;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);)
+    groups += line.find("OK") != std::string::npos || line.find("ERROR") != std::string::npos;
+  return groups;
+}
+
 kvtest::CpmRun RunExerciser(const std::vector<uint8_t> &program) {
   return kvtest::RunCpmProgram(CardCpuForCpm(), program, 200'000'000'000ull,
                                [](char ch) { std::cout << ch << std::flush; });
@@ -67,28 +76,16 @@ TEST(GSExerciser, ZexdocPassesInFull) {
   EXPECT_NE(run.output.find("Tests complete"), std::string::npos);
 }
 
+// The shared zexall.com is the standard build: its table lists all 67
+// groups, and exactly the two that read MEMPTR fail.
 TEST(GSExerciser, ZexallFailsOnlyWhereMemptrShows) {
   KV_REQUIRE_SHARED(file, "zexall.com");
   const kvtest::CpmRun run = RunExerciser(file);
-  ASSERT_TRUE(run.finished);
-  for (const std::string &g : FailedGroups(run.output))
-    EXPECT_TRUE(MemptrGroups.count(g)) << "group " << g << " failed";
-  EXPECT_NE(run.output.find("Tests complete"), std::string::npos);
-}
-
-// The shared zexall.com lists only some of its groups; every one of them runs here.
-TEST(GSExerciser, ZexallEveryGroupFailsOnlyWhereMemptrShows) {
-  KV_REQUIRE_SHARED(file, "zexall.com");
-  int groups = 0;
-  const std::vector<uint8_t> program = kvtest::WithEveryZexGroup(kvtest::ReadFileBytes(file), &groups);
-  if (program.empty())
-    GTEST_SKIP() << "zexall.com is not laid out as expected";
-  EXPECT_EQ(groups, 67);
-  const kvtest::CpmRun run = RunExerciser(program);
   ASSERT_TRUE(run.finished);
   const std::set<std::string> failed = FailedGroups(run.output);
   for (const std::string &g : failed)
     EXPECT_TRUE(MemptrGroups.count(g)) << "group " << g << " failed";
   EXPECT_EQ(failed, MemptrGroups) << "the groups that read MEMPTR differ on the card";
+  EXPECT_EQ(ReportedGroups(run.output), 67);
   EXPECT_NE(run.output.find("Tests complete"), std::string::npos);
 }

@@ -102,30 +102,4 @@ CpmCpu MainCpuForCpm() {
           [](uint16_t a, uint8_t v) { MemWriteByte(a, v); }};
 }
 
-std::vector<uint8_t> WithEveryZexGroup(std::vector<uint8_t> program, int *groups) {
-  constexpr size_t kLoad = 0x100, kDescriptor = 96, kNameAt = 65, kTable = 0xC000;
-  *groups = 0;
-  if (program.size() < 0x40 || program[0x1F] != 0x21 || program[0x20] != 0x3A || program[0x21] != 0x01)
-    return {};
-  std::vector<uint16_t> found;
-  for (size_t at = 0; at + kDescriptor <= program.size(); ++at) {
-    const size_t name = at + kNameAt;
-    if (program[name + 30] == '$' && program[name + 29] == '.' && program[name] != '.' &&
-        std::all_of(&program[name], &program[name + 30], [](uint8_t ch) { return ch >= 0x20 && ch < 0x7F; })) {
-      found.push_back(static_cast<uint16_t>(kLoad + at));
-      at += kDescriptor - 1;
-    }
-  }
-  program.resize(kTable - kLoad + 2 * found.size() + 2, 0);
-  for (size_t i = 0; i < found.size(); ++i) {
-    program[kTable - kLoad + 2 * i] = static_cast<uint8_t>(found[i]);
-    program[kTable - kLoad + 2 * i + 1] = static_cast<uint8_t>(found[i] >> 8);
-  }
-  program[0x20] = static_cast<uint8_t>(kTable);
-  program[0x21] = static_cast<uint8_t>(kTable >> 8);
-  *groups = static_cast<int>(found.size());
-  return program;
-}
-
-
 } // namespace kvtest

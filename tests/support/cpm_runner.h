@@ -38,10 +38,4 @@ CpmRun RunCpmProgram(const CpmCpu &cpu, const std::vector<uint8_t> &program, uin
 // built and its frame long enough that LD A,I/R see IFF2.
 CpmCpu MainCpuForCpm();
 
-// The instruction exercisers walk a table of pointers to their test
-// descriptors; this relinks it to every descriptor in the file, so that a copy
-// whose table lists only some groups still exercises all of them. Empty when
-// the program is not laid out as expected; *groups gets the count.
-std::vector<uint8_t> WithEveryZexGroup(std::vector<uint8_t> program, int *groups);
-
 } // namespace kvtest

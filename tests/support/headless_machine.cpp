@@ -41,6 +41,11 @@ HeadlessMachine::HeadlessMachine(Audio audio) : audio_(audio) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", AudioFile().c_str(), 1);
     OpenAudio(SampleRate);
+  } else if (audio == Audio::NoDevice) {
+    setenv("SDL_AUDIODRIVER", "kv-no-such-driver", 1);
+    OpenAudio(SampleRate);
+  } else if (audio == Audio::Host) {
+    OpenAudio(SampleRate);
   }
   AudioRingIndex.store(1);
   LayDownZ80Tables();
@@ -72,10 +77,12 @@ HeadlessMachine::HeadlessMachine(Audio audio) : audio_(audio) {
 }
 
 HeadlessMachine::~HeadlessMachine() {
-  if (audio_ == Audio::Disk) {
+  if (audio_ != Audio::NoSound && audio_ != Audio::Stalled) {
     SDL_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
+  AudioDeviceOpen = 0;
+  AudioDeviceMissing = 0;
   if (SettingsIni == ini_.get())
     SettingsIni = nullptr;
 }

@@ -18,7 +18,9 @@ public:
   enum class Audio {
     Disk,    // SDL's disk driver calls back; its output goes to audio.raw
     NoSound, // [SOUND] NOSOUND: unpaced, the worker moves the count itself
-    Stalled, // paced, but no device ever calls back
+    Stalled,  // paced, but no device ever calls back
+    NoDevice, // SDL has no such driver: the device cannot be opened
+    Host,     // the driver the environment names (SDL_AUDIODRIVER), as the program opens it
   };
   explicit HeadlessMachine(Audio audio = Audio::Disk);
   ~HeadlessMachine();

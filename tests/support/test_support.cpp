@@ -40,7 +40,8 @@ fs::path StageDir() { return fs::path(KV_STAGE_DIR); }
 fs::path TestSourceDir() { return fs::path(KV_TEST_SOURCE_DIR); }
 
 fs::path SharedTestData(const std::string &name) {
-  fs::path p = fs::path(KV_SHARED_TESTDATA) / name;
+  const char *folder = std::getenv("KV_SHARED_TESTDATA");
+  fs::path p = fs::path(folder && *folder ? folder : KV_SHARED_TESTDATA) / name;
   std::error_code ec;
   return fs::exists(p, ec) ? p : fs::path();
 }

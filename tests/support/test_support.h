@@ -30,7 +30,9 @@ private:
 std::filesystem::path StageDir();
 // The source tree's tests/ folder (fixture sources live there).
 std::filesystem::path TestSourceDir();
-// ../shared/testdata beside the checkout; empty when it is absent.
+// A file of the shared test data: the folder named by the environment's
+// KV_SHARED_TESTDATA, else the one the build was configured with
+// (../shared/testdata beside the checkout); empty when it is absent.
 std::filesystem::path SharedTestData(const std::string &name);
 
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path &p);
