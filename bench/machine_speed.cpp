@@ -6,7 +6,9 @@
 // threads, so a loaded host changes the figures less than the wall clock
 // would). Not a test.
 //
-//   machine_speed [frames]           every mode of both workloads (default 1000 frames)
+//   machine_speed [frames [idle|busy [mode 0-4]]]
+//                                    every mode of both workloads (default 1000 frames),
+//                                    or one workload, or one mode of it (for profiling)
 //   machine_speed --paced [seconds]  paced by SDL's disk driver at 3x: CPU share of one core
 //   machine_speed --dump DIR [frames]
 //       writes, for each workload, DIR/<workload>.dump (the "-DOOPS" state dump
@@ -72,9 +74,12 @@ Target *Current = nullptr;
 void DrawOnWindow(int which) {
   if (!Current || !Current->window)
     return;
+  if (ChangedRowFirst > ChangedRowLast)
+    return;
   QPainter painter(Current->window.get());
   const QImage &image = which == 1 ? *Current->backImage : *Current->screenImage;
-  painter.drawImage(0, 0, image);
+  const QRect rows(0, ChangedRowFirst, image.width(), ChangedRowLast - ChangedRowFirst + 1);
+  painter.drawImage(rows, image, rows);
 }
 
 void MakeTarget(Target &t, int scale) {
@@ -273,8 +278,14 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: machine_speed [frames] | --paced [seconds] | --dump DIR [frames]\n");
     return 2;
   }
-  for (Workload w : {Workload::Idle, Workload::Busy})
-    for (const Mode &mode : kModes)
-      RunMode(w, mode, mode.maxSpeed ? frames * 10 : frames);
+  const std::string only = args.size() > 1 ? args[1] : "";
+  const int onlyMode = args.size() > 2 ? std::atoi(args[2].c_str()) : -1;
+  for (Workload w : {Workload::Idle, Workload::Busy}) {
+    if (!only.empty() && only != Name(w))
+      continue;
+    for (int i = 0; i < static_cast<int>(std::size(kModes)); ++i)
+      if (onlyMode < 0 || onlyMode == i)
+        RunMode(w, kModes[i], kModes[i].maxSpeed ? frames * 10 : frames);
+  }
   return 0;
 }

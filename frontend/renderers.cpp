@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "machine/beam_capture.h"
 #include "machine/frame_loop.h"
@@ -44,6 +45,10 @@ uint8_t ScanlineTables[5][256];
 uint32_t PixelPairColours[256][2];
 uint32_t PageBorderColours[8];
 int MenuWidth = 640, MenuHeight = 480;
+
+int ChangedRowFirst = 0;
+int ChangedRowLast = -1;
+std::mutex FrameBitmapLock;
 
 void (*GLFrameStartHook)() = nullptr;
 void (*GLFrameEndHook)() = nullptr;
@@ -100,6 +105,35 @@ inline void PutPixel(int r, int x, uint32_t v) {
     RowStart[r][x] = v;
 }
 
+// Holds FrameBitmapLock while a renderer writes the frame bitmaps. At
+// maximum speed a frame whose bitmap the window is drawing just then is not
+// written at all (the next presented frame catches up); otherwise the
+// renderer waits for that drawing to end.
+class BitmapWriteGuard {
+public:
+  BitmapWriteGuard() {
+    if (UseOpenGL)
+      held_ = false;
+    else if (MaxSpeed)
+      held_ = FrameBitmapLock.try_lock();
+    else
+      FrameBitmapLock.lock();
+  }
+  ~BitmapWriteGuard() { Release(); }
+  BitmapWriteGuard(const BitmapWriteGuard &) = delete;
+  BitmapWriteGuard &operator=(const BitmapWriteGuard &) = delete;
+  // False at maximum speed while the window draws the bitmap.
+  bool Writable() const { return held_ || UseOpenGL; }
+  void Release() {
+    if (held_)
+      FrameBitmapLock.unlock();
+    held_ = false;
+  }
+
+private:
+  bool held_ = true;
+};
+
 void FrameStart() {
   if (UseOpenGL && GLFrameStartHook)
     GLFrameStartHook();
@@ -113,6 +147,141 @@ void FrameEnd() {
 void PresentBitmap(int which) {
   if (PresentBitmapHook)
     PresentBitmapHook(which);
+}
+
+// What the frame bitmap's rows show of the standard screen: the capture
+// lines as they were last drawn and everything else the pixels depend on.
+// A frame then redraws only the lines whose cells changed. Valid only while
+// the rows are the frame bitmap's and nothing else has written them.
+struct ShownScreen {
+  bool valid = false;
+  const uint32_t *rows = nullptr;
+  int rowPixels = 0, rowCount = 0;
+  uint8_t scale = 0, fullBorder = 0, sizeMode = 0, blend = 0, scanlines = 0, level = 0, filter = 0;
+  uint32_t palette[16] = {};
+  uint8_t live[300 * CellLineBytes], even[300 * CellLineBytes], odd[300 * CellLineBytes];
+};
+ShownScreen Shown;
+
+bool RowsAreTheBitmap() {
+  return !UseOpenGL && ScreenBitmapPixels && RowCount > 0 && RowStart[0] == ScreenBitmapPixels &&
+         RowPixels == ScreenBitmapWidth &&
+         RowStart[RowCount - 1] == ScreenBitmapPixels + static_cast<size_t>(RowCount - 1) * ScreenBitmapWidth;
+}
+
+// True when the bitmap holds a drawing of the screen under the same settings.
+bool ShownMatchesSettings(bool blend) {
+  return Shown.valid && Shown.rows == ScreenBitmapPixels && Shown.rowPixels == RowPixels &&
+         Shown.rowCount == RowCount && Shown.scale == VideoScale && Shown.fullBorder == FullBorder &&
+         Shown.sizeMode == ScreenSizeMode && Shown.blend == blend && Shown.scanlines == ScanlinesOn &&
+         Shown.level == ScanlineLevel && Shown.filter == VideoFilter &&
+         std::memcmp(Shown.palette, PaletteColours, sizeof Shown.palette) == 0;
+}
+
+void RecordShownSettings(bool blend) {
+  Shown.valid = true;
+  Shown.rows = ScreenBitmapPixels;
+  Shown.rowPixels = RowPixels;
+  Shown.rowCount = RowCount;
+  Shown.scale = VideoScale;
+  Shown.fullBorder = FullBorder;
+  Shown.sizeMode = ScreenSizeMode;
+  Shown.blend = blend;
+  Shown.scanlines = ScanlinesOn;
+  Shown.level = ScanlineLevel;
+  Shown.filter = VideoFilter;
+  std::memcpy(Shown.palette, PaletteColours, sizeof Shown.palette);
+}
+
+void NoteChangedRows(int first, int last) {
+  if (last >= RowCount)
+    last = RowCount - 1;
+  if (first > last)
+    return;
+  if (ChangedRowFirst > ChangedRowLast) {
+    ChangedRowFirst = first;
+    ChangedRowLast = last;
+    return;
+  }
+  if (first < ChangedRowFirst)
+    ChangedRowFirst = first;
+  if (last > ChangedRowLast)
+    ChangedRowLast = last;
+}
+
+void NoChangedRows() {
+  ChangedRowFirst = 0;
+  ChangedRowLast = -1;
+}
+
+void AllRowsChanged() {
+  ChangedRowFirst = 0;
+  ChangedRowLast = RowCount - 1;
+}
+
+// Output row dst := row src over the first n pixels, both within the target.
+inline void CopyRow(int dst, int src, int n) {
+  if (dst < RowCount && src < RowCount && n > 0)
+    std::memcpy(RowStart[dst], RowStart[src], static_cast<size_t>(n) * 4);
+}
+
+// One capture line of layout 2 at scale s: the first output row of the line
+// (and the dimmed last one) through the pixel tables, the others copied.
+void DrawScreenLine(int line, int firstCell, int s, bool blend, bool dim) {
+  const uint8_t *live = &CellBufferLive[line * CellLineBytes];
+  const uint8_t *even = &CellBufferEven[line * CellLineBytes];
+  const uint8_t *odd = &CellBufferOdd[line * CellLineBytes];
+  for (int c = firstCell; c < CellsPerLine; ++c) {
+    const int x = (c - firstCell) * 8 * s;
+    const uint8_t p = live[c * 2];
+    const uint8_t colour = live[c * 2 + 1];
+    InkCell = PaletteColours[colour & 0x0F];
+    PaperCell = PaletteColours[colour >> 4];
+    if (blend) {
+      EvenInkCell = PaletteColours[even[c * 2 + 1] & 0x0F];
+      EvenPaperCell = PaletteColours[even[c * 2 + 1] >> 4];
+      OddInkCell = PaletteColours[odd[c * 2 + 1] & 0x0F];
+      OddPaperCell = PaletteColours[odd[c * 2 + 1] >> 4];
+    }
+    if (ScanlinesOn) {
+      DimInkCell = ScanlineDim(InkCell);
+      DimPaperCell = ScanlineDim(PaperCell);
+    }
+    const uint8_t e = even[c * 2];
+    const uint8_t o = odd[c * 2];
+    switch (s) {
+    case 1:
+      if (blend)
+        PutBlendRow(line, x, EvenPixelTable1x[e], OddPixelTable1x[o]);
+      else
+        PutRow(line, x, PixelTable1x[p]);
+      break;
+    case 2:
+      if (blend)
+        PutBlendRow(2 * line, x, EvenPixelTable2x[e], OddPixelTable2x[o]);
+      else
+        PutRow(2 * line, x, PixelTable2x[p]);
+      if (dim)
+        PutRow(2 * line + 1, x, DimPixelTable2x[p]);
+      break;
+    default:
+      if (blend)
+        PutBlendRow(3 * line, x, EvenPixelTable3x[e], OddPixelTable3x[o]);
+      else
+        PutRow(3 * line, x, PixelTable3x[p]);
+      if (dim)
+        PutRow(3 * line + 2, x, DimPixelTable3x[p]);
+      break;
+    }
+  }
+  // The rows of the line that repeat the first one.
+  int n = (CellsPerLine - firstCell) * 8 * s;
+  if (n > RowPixels)
+    n = RowPixels;
+  const int top = s * line;
+  for (int i = 1; i < s; ++i)
+    if (!(dim && i == s - 1))
+      CopyRow(top + i, top, n);
 }
 
 // Gamma tables of the greyscale filter.
@@ -200,6 +369,7 @@ void BuildRendererTables() {
 }
 
 void PointRowsAtBitmap() {
+  Shown.valid = false;
   RowPixels = ScreenBitmapWidth;
   RowCount = ScreenBitmapHeight < MaxOutputRows ? ScreenBitmapHeight : MaxOutputRows;
   for (int r = 0; r < MaxOutputRows; ++r)
@@ -207,6 +377,7 @@ void PointRowsAtBitmap() {
 }
 
 void DetachRenderTarget() {
+  Shown.valid = false;
   ScreenBitmapPixels = BackBitmapPixels = nullptr;
   ScreenBitmapWidth = ScreenBitmapHeight = 0;
   RowPixels = RowCount = 0;
@@ -215,6 +386,10 @@ void DetachRenderTarget() {
 }
 
 void RenderScreen() {
+  BitmapWriteGuard guard;
+  NoChangedRows();
+  if (!guard.Writable())
+    return;
   FrameStart();
   const int s = VideoScale;
   // Layouts 0 and 1 (full-screen surfaces) are shown like layout 2.
@@ -222,70 +397,51 @@ void RenderScreen() {
     const int firstCell = FullBorder ? 0 : 2;
     const bool blend = AntiFlickOn;
     const bool dim = ScanlinesOn && !blend;
+    const bool onBitmap = RowsAreTheBitmap();
+    const bool incremental = onBitmap && ShownMatchesSettings(blend);
     for (int line = 0; line < 300; ++line) {
-      const uint8_t *live = &CellBufferLive[line * CellLineBytes];
-      const uint8_t *even = &CellBufferEven[line * CellLineBytes];
-      const uint8_t *odd = &CellBufferOdd[line * CellLineBytes];
-      for (int c = firstCell; c < CellsPerLine; ++c) {
-        const int x = (c - firstCell) * 8 * s;
-        const uint8_t p = live[c * 2];
-        const uint8_t colour = live[c * 2 + 1];
-        InkCell = PaletteColours[colour & 0x0F];
-        PaperCell = PaletteColours[colour >> 4];
-        if (blend) {
-          EvenInkCell = PaletteColours[even[c * 2 + 1] & 0x0F];
-          EvenPaperCell = PaletteColours[even[c * 2 + 1] >> 4];
-          OddInkCell = PaletteColours[odd[c * 2 + 1] & 0x0F];
-          OddPaperCell = PaletteColours[odd[c * 2 + 1] >> 4];
-        }
-        if (ScanlinesOn) {
-          DimInkCell = ScanlineDim(InkCell);
-          DimPaperCell = ScanlineDim(PaperCell);
-        }
-        const uint8_t e = even[c * 2];
-        const uint8_t o = odd[c * 2];
-        switch (s) {
-        case 1:
-          if (blend)
-            PutBlendRow(line, x, EvenPixelTable1x[e], OddPixelTable1x[o]);
-          else
-            PutRow(line, x, PixelTable1x[p]);
-          break;
-        case 2:
-          if (blend) {
-            PutBlendRow(2 * line, x, EvenPixelTable2x[e], OddPixelTable2x[o]);
-            PutBlendRow(2 * line + 1, x, EvenPixelTable2x[e], OddPixelTable2x[o]);
-          } else {
-            PutRow(2 * line, x, PixelTable2x[p]);
-            PutRow(2 * line + 1, x, dim ? DimPixelTable2x[p] : PixelTable2x[p]);
-          }
-          break;
-        default:
-          if (blend) {
-            for (int i = 0; i < 3; ++i)
-              PutBlendRow(3 * line + i, x, EvenPixelTable3x[e], OddPixelTable3x[o]);
-          } else {
-            PutRow(3 * line, x, PixelTable3x[p]);
-            PutRow(3 * line + 1, x, PixelTable3x[p]);
-            PutRow(3 * line + 2, x, dim ? DimPixelTable3x[p] : PixelTable3x[p]);
-          }
-          break;
-        }
+      const size_t at = static_cast<size_t>(line) * CellLineBytes;
+      if (incremental) {
+        const bool same = blend ? std::memcmp(&Shown.even[at], &CellBufferEven[at], CellLineBytes) == 0 &&
+                                      std::memcmp(&Shown.odd[at], &CellBufferOdd[at], CellLineBytes) == 0
+                                : std::memcmp(&Shown.live[at], &CellBufferLive[at], CellLineBytes) == 0;
+        if (same)
+          continue;
+      }
+      DrawScreenLine(line, firstCell, s, blend, dim);
+      NoteChangedRows(s * line, s * line + s - 1);
+      if (onBitmap) {
+        std::memcpy(&Shown.live[at], &CellBufferLive[at], CellLineBytes);
+        std::memcpy(&Shown.even[at], &CellBufferEven[at], CellLineBytes);
+        std::memcpy(&Shown.odd[at], &CellBufferOdd[at], CellLineBytes);
       }
     }
+    if (onBitmap)
+      RecordShownSettings(blend);
+    else
+      Shown.valid = false;
+  } else {
+    Shown.valid = false;
   }
   FrameEnd();
   if (UseOpenGL || (AntiFlickOn && !AntiFlickShow))
     return;
   if (VideoFilter == 0) {
+    guard.Release();
     PresentBitmap(0);
   } else if (VideoFilter == 1) {
-    CopyBitmapBGRA(ScreenBitmapPixels);
+    CopyBitmapRows(ScreenBitmapPixels, ChangedRowFirst, ChangedRowLast);
+    guard.Release();
     PresentBitmap(1);
   }
 }
 
 void RenderHiRes() {
+  BitmapWriteGuard guard;
+  NoChangedRows();
+  if (!guard.Writable())
+    return;
+  Shown.valid = false;
   FrameStart();
   const uint8_t *bank = &MemoryBanks[(ScreenIsBank5 ? 5 : 7) * BankSize];
   for (int y = 0; y < 192; ++y) {
@@ -303,11 +459,18 @@ void RenderHiRes() {
     }
   }
   FrameEnd();
+  AllRowsChanged();
+  guard.Release();
   if (!UseOpenGL)
     PresentBitmap(0);
 }
 
 void RenderPages() {
+  BitmapWriteGuard guard;
+  NoChangedRows();
+  if (!guard.Writable())
+    return;
+  Shown.valid = false;
   FrameStart();
   const int s = VideoScale;
   if (s == 2 || s == 3) {
@@ -345,11 +508,18 @@ void RenderPages() {
     }
   }
   FrameEnd();
+  AllRowsChanged();
+  guard.Release();
   if (!UseOpenGL)
     PresentBitmap(0);
 }
 
 void RenderBitmap(const uint32_t *pixels) {
+  BitmapWriteGuard guard;
+  NoChangedRows();
+  if (!guard.Writable())
+    return;
+  Shown.valid = false;
   MenuWidth = VideoScale == 1 ? 320 : 640;
   MenuHeight = VideoScale == 1 ? 240 : 480;
   PointRowsAtBitmap();
@@ -363,20 +533,32 @@ void RenderBitmap(const uint32_t *pixels) {
     for (int x = 0; x < n; ++x)
       dst[x] = src[x * step];
   }
+  NoteChangedRows(0, MenuHeight - 1);
+  guard.Release();
   PresentBitmap(0);
 }
 
 void ClearBitmap() {
+  std::lock_guard<std::mutex> lock(FrameBitmapLock);
+  Shown.valid = false;
   if (ScreenBitmapPixels)
     std::memset(ScreenBitmapPixels, 0, static_cast<size_t>(ScreenBitmapWidth) * ScreenBitmapHeight * 4);
 }
 
-uint32_t *CopyBitmapBGRA(const uint32_t *bitmap) {
+uint32_t *CopyBitmapBGRA(const uint32_t *bitmap) { return CopyBitmapRows(bitmap, 0, ScreenBitmapHeight - 1); }
+
+uint32_t *CopyBitmapRows(const uint32_t *bitmap, int first, int last) {
   if (!BackBitmapPixels || !bitmap)
     return BackBitmapPixels;
+  if (first < 0)
+    first = 0;
+  if (last >= ScreenBitmapHeight)
+    last = ScreenBitmapHeight - 1;
+  if (first > last)
+    return BackBitmapPixels;
   const GreyTables &g = Grey();
-  const size_t n = static_cast<size_t>(ScreenBitmapWidth) * ScreenBitmapHeight;
-  for (size_t i = 0; i < n; ++i) {
+  const size_t n = static_cast<size_t>(last + 1) * ScreenBitmapWidth;
+  for (size_t i = static_cast<size_t>(first) * ScreenBitmapWidth; i < n; ++i) {
     const uint32_t p = bitmap[i];
     const uint32_t lin = (g.expand[p & 0xFF] * 117u + g.expand[(p >> 8) & 0xFF] * 601u +
                           g.expand[(p >> 16) & 0xFF] * 306u) >> 10;
