@@ -8,11 +8,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
+
+#include <atomic>
+#include <climits>
+#include <mutex>
 
 #include "debugger/monitor.h"
 #include "frontend/main_menu.h"
@@ -32,6 +37,35 @@ TForm1 *Form1 = nullptr;
 
 namespace {
 
+// Rows of the frame bitmap the renderers finished since the window last
+// asked for them to be drawn, and which bitmap to draw; handed from the
+// emulation thread to the GUI thread without waiting for the paint.
+std::atomic<int> PendingRowFirst{INT_MAX};
+std::atomic<int> PendingRowLast{-1};
+std::atomic<int> PendingShown{0};
+std::atomic<bool> ShowPosted{false}; // a ShowPendingRows call is queued
+
+void LowerTo(std::atomic<int> &v, int x) {
+  int old = v.load(std::memory_order_relaxed);
+  while (x < old && !v.compare_exchange_weak(old, x, std::memory_order_relaxed))
+    ;
+}
+
+void RaiseTo(std::atomic<int> &v, int x) {
+  int old = v.load(std::memory_order_relaxed);
+  while (x > old && !v.compare_exchange_weak(old, x, std::memory_order_relaxed))
+    ;
+}
+
+// GUI thread: the rows handed over so far go to the next paint.
+void ShowPendingRows() {
+  ShowPosted.store(false, std::memory_order_seq_cst);
+  const int first = PendingRowFirst.exchange(INT_MAX, std::memory_order_acq_rel);
+  const int last = PendingRowLast.exchange(-1, std::memory_order_acq_rel);
+  if (Form1)
+    Form1->PresentBitmap(PendingShown.load(std::memory_order_relaxed), first, last);
+}
+
 bool InFormPaint = false; // FormPaint is re-rendering: the renderers' present step draws nothing
 
 // The area under the toolbar that shows the frame bitmap.
@@ -45,9 +79,9 @@ public:
   }
 
 protected:
-  void paintEvent(QPaintEvent *) override {
+  void paintEvent(QPaintEvent *event) override {
     if (Form1)
-      Form1->FormPaint();
+      Form1->FormPaint(event->rect());
   }
 };
 
@@ -149,17 +183,27 @@ private:
 
 MainWindowBridge Bridge;
 
-// The renderers' presentation seams.
+// The renderers' presentation seam: the finished rows are handed to the GUI
+// thread, which draws them at its next paint; the renderer goes on at once.
+// One call is queued at a time; rows finished meanwhile join it.
 void PresentBitmapOnWindow(int which) {
   if (InFormPaint) {
     if (Form1)
       Form1->ShownBitmap = which;
     return;
   }
-  SyncCall([which] {
-    if (Form1)
-      Form1->PresentBitmap(which);
-  });
+  const bool switched = PendingShown.exchange(which, std::memory_order_relaxed) != which;
+  int first = ChangedRowFirst, last = ChangedRowLast;
+  if (switched) {
+    first = 0;
+    last = MaxOutputRows - 1;
+  }
+  if (first > last)
+    return;
+  LowerTo(PendingRowFirst, first);
+  RaiseTo(PendingRowLast, last);
+  if (!ShowPosted.exchange(true, std::memory_order_seq_cst))
+    PostCall(ShowPendingRows);
 }
 
 // The toolbar's buttons with their hints; what they do comes with the menus.
@@ -237,6 +281,7 @@ void TForm1::ApplyVideoSize() {
 void TForm1::ResizeFrameBitmaps() {
   const int w = FrameWindowWidth(VideoScale, FullBorder);
   const int h = FrameBitmapRows(VideoScale);
+  std::lock_guard<std::mutex> lock(FrameBitmapLock);
   ScreenBitmap = QImage(w, h, QImage::Format_RGB32);
   ScreenBitmap.fill(0);
   BackBitmap = QImage(w, h, QImage::Format_RGB32);
@@ -311,12 +356,11 @@ void TForm1::FormDestroy() {
   CloseTempFolder();
 }
 
-void TForm1::FormPaint() {
-  // While the emulation runs the emulation thread writes the bitmap; it is
-  // drawn only from PresentBitmap, while that thread waits.
-  if (!PresentingNow && EmulationThreadRunning() && !EmulationParked())
-    return;
-  if (!PresentingNow && EmulationPaused() && !UseOpenGL) {
+void TForm1::FormPaint(const QRect &area) {
+  // While the emulation runs its thread writes the bitmap; the drawing below
+  // waits for a frame's rows to be complete (FrameBitmapLock).
+  const bool parked = !EmulationThreadRunning() || EmulationParked();
+  if (parked && EmulationPaused() && !UseOpenGL) {
     InFormPaint = true;
     switch (VideoMode) {
     case 0: RenderScreen(); break;
@@ -327,14 +371,17 @@ void TForm1::FormPaint() {
     InFormPaint = false;
   }
   QPainter painter(FrameView);
-  painter.drawImage(0, 0, ShownBitmap == 1 ? BackBitmap : ScreenBitmap);
+  std::lock_guard<std::mutex> lock(FrameBitmapLock);
+  painter.drawImage(area, ShownBitmap == 1 ? BackBitmap : ScreenBitmap, area);
 }
 
-void TForm1::PresentBitmap(int which) {
-  ShownBitmap = which;
-  PresentingNow = true;
-  FrameView->repaint();
-  PresentingNow = false;
+void TForm1::PresentBitmap(int which, int first, int last) {
+  if (which != ShownBitmap) {
+    ShownBitmap = which;
+    FrameView->update();
+  } else if (first <= last) {
+    FrameView->update(0, first, FrameView->width(), last - first + 1);
+  }
 }
 
 void TForm1::UpdateCaption() {
