@@ -225,6 +225,67 @@ inline void CopyRow(int dst, int src, int n) {
     std::memcpy(RowStart[dst], RowStart[src], static_cast<size_t>(n) * 4);
 }
 
+// Ink masks by byte and output pixel position: all ones where the pixel table
+// of that scale names the ink cell, zero where it names the paper cell.
+uint32_t InkMasks1x[256][8];
+uint32_t InkMasks2x[256][16];
+uint32_t InkMasks3x[256][24];
+
+template <int N> void FillMasks(uint32_t (&masks)[256][N], int scale) {
+  for (int b = 0; b < 256; ++b)
+    for (int p = 0; p < N; ++p)
+      masks[b][p] = (b & (0x80 >> (p / scale))) ? 0xFFFFFFFFu : 0u;
+}
+
+template <int S> auto &InkMasks() {
+  if constexpr (S == 1)
+    return InkMasks1x;
+  else if constexpr (S == 2)
+    return InkMasks2x;
+  else
+    return InkMasks3x;
+}
+
+// One capture line of layout 2 at scale S without the blend: each cell's
+// pixels are the same as its pixel table row names (ink where the mask is
+// set, paper elsewhere), formed once and stored to every output row of the
+// line; with scanlines the last row from the dimmed cells.
+template <int S> void DrawPlainLine(int line, int firstCell, bool dim) {
+  constexpr int N = 8 * S;
+  const uint32_t(&masks)[256][N] = InkMasks<S>();
+  const uint8_t *live = &CellBufferLive[line * CellLineBytes];
+  uint32_t *rows[S];
+  for (int i = 0; i < S; ++i)
+    rows[i] = S * line + i < RowCount ? RowStart[S * line + i] : nullptr;
+  for (int c = firstCell; c < CellsPerLine; ++c) {
+    const int x = (c - firstCell) * N;
+    if (x >= RowPixels)
+      break;
+    const size_t bytes = static_cast<size_t>(RowPixels - x < N ? RowPixels - x : N) * 4;
+    const uint8_t p = live[c * 2];
+    const uint8_t colour = live[c * 2 + 1];
+    InkCell = PaletteColours[colour & 0x0F];
+    PaperCell = PaletteColours[colour >> 4];
+    uint32_t pixels[N];
+    const uint32_t diff = InkCell ^ PaperCell;
+    for (int j = 0; j < N; ++j)
+      pixels[j] = PaperCell ^ (diff & masks[p][j]);
+    for (int i = 0; i < S; ++i)
+      if (rows[i] && !(dim && i == S - 1))
+        std::memcpy(rows[i] + x, pixels, bytes);
+    if (ScanlinesOn) {
+      DimInkCell = ScanlineDim(InkCell);
+      DimPaperCell = ScanlineDim(PaperCell);
+    }
+    if (dim && rows[S - 1]) {
+      const uint32_t dimDiff = DimInkCell ^ DimPaperCell;
+      for (int j = 0; j < N; ++j)
+        pixels[j] = DimPaperCell ^ (dimDiff & masks[p][j]);
+      std::memcpy(rows[S - 1] + x, pixels, bytes);
+    }
+  }
+}
+
 // One capture line of layout 2 at scale s: the first output row of the line
 // (and the dimmed last one) through the pixel tables, the others copied.
 void DrawScreenLine(int line, int firstCell, int s, bool blend, bool dim) {
@@ -313,12 +374,14 @@ uint32_t ScanlineDim(uint32_t pixel) {
 
 void BuildPixelTables1x() {
   FillTable(PixelTable1x, 1, &InkCell, &PaperCell);
+  FillMasks(InkMasks1x, 1);
   FillTable(EvenPixelTable1x, 1, &EvenInkCell, &EvenPaperCell);
   FillTable(OddPixelTable1x, 1, &OddInkCell, &OddPaperCell);
 }
 
 void BuildPixelTables2x() {
   FillTable(PixelTable2x, 2, &InkCell, &PaperCell);
+  FillMasks(InkMasks2x, 2);
   FillTable(EvenPixelTable2x, 2, &EvenInkCell, &EvenPaperCell);
   FillTable(OddPixelTable2x, 2, &OddInkCell, &OddPaperCell);
   FillTable(DimPixelTable2x, 2, &DimInkCell, &DimPaperCell);
@@ -326,6 +389,7 @@ void BuildPixelTables2x() {
 
 void BuildPixelTables3x() {
   FillTable(PixelTable3x, 3, &InkCell, &PaperCell);
+  FillMasks(InkMasks3x, 3);
   FillTable(EvenPixelTable3x, 3, &EvenInkCell, &EvenPaperCell);
   FillTable(OddPixelTable3x, 3, &OddInkCell, &OddPaperCell);
   FillTable(DimPixelTable3x, 3, &DimInkCell, &DimPaperCell);
@@ -408,7 +472,14 @@ void RenderScreen() {
         if (same)
           continue;
       }
-      DrawScreenLine(line, firstCell, s, blend, dim);
+      if (blend)
+        DrawScreenLine(line, firstCell, s, true, false);
+      else if (s == 1)
+        DrawPlainLine<1>(line, firstCell, false);
+      else if (s == 2)
+        DrawPlainLine<2>(line, firstCell, dim);
+      else
+        DrawPlainLine<3>(line, firstCell, dim);
       NoteChangedRows(s * line, s * line + s - 1);
       if (onBitmap) {
         std::memcpy(&Shown.live[at], &CellBufferLive[at], CellLineBytes);
