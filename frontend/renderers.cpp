@@ -246,6 +246,14 @@ template <int S> auto &InkMasks() {
     return InkMasks3x;
 }
 
+// A cell's N pixels into a row; a cell cut by the row's end stores its part.
+template <int N> inline void StoreCell(uint32_t *out, const uint32_t (&pixels)[N], size_t bytes) {
+  if (bytes == sizeof pixels)
+    std::memcpy(out, pixels, sizeof pixels);
+  else
+    std::memcpy(out, pixels, bytes);
+}
+
 // One capture line of layout 2 at scale S without the blend: each cell's
 // pixels are the same as its pixel table row names (ink where the mask is
 // set, paper elsewhere), formed once and stored to every output row of the
@@ -272,7 +280,7 @@ template <int S> void DrawPlainLine(int line, int firstCell, bool dim) {
       pixels[j] = PaperCell ^ (diff & masks[p][j]);
     for (int i = 0; i < S; ++i)
       if (rows[i] && !(dim && i == S - 1))
-        std::memcpy(rows[i] + x, pixels, bytes);
+        StoreCell<N>(rows[i] + x, pixels, bytes);
     if (ScanlinesOn) {
       DimInkCell = ScanlineDim(InkCell);
       DimPaperCell = ScanlineDim(PaperCell);
@@ -281,7 +289,7 @@ template <int S> void DrawPlainLine(int line, int firstCell, bool dim) {
       const uint32_t dimDiff = DimInkCell ^ DimPaperCell;
       for (int j = 0; j < N; ++j)
         pixels[j] = DimPaperCell ^ (dimDiff & masks[p][j]);
-      std::memcpy(rows[S - 1] + x, pixels, bytes);
+      StoreCell<N>(rows[S - 1] + x, pixels, bytes);
     }
   }
 }
