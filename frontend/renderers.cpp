@@ -471,7 +471,7 @@ void RenderScreen() {
     const bool dim = ScanlinesOn && !blend;
     const bool onBitmap = RowsAreTheBitmap();
     const bool incremental = onBitmap && ShownMatchesSettings(blend);
-    for (int line = 0; line < 300; ++line) {
+    for (int line = 0; line < 300 && s * line < RowCount; ++line) {
       const size_t at = static_cast<size_t>(line) * CellLineBytes;
       if (incremental) {
         const bool same = blend ? std::memcmp(&Shown.even[at], &CellBufferEven[at], CellLineBytes) == 0 &&
