@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <mutex>
@@ -38,32 +39,37 @@ TForm1 *Form1 = nullptr;
 namespace {
 
 // Rows of the frame bitmap the renderers finished since the window last
-// asked for them to be drawn, and which bitmap to draw; handed from the
-// emulation thread to the GUI thread without waiting for the paint.
-std::atomic<int> PendingRowFirst{INT_MAX};
-std::atomic<int> PendingRowLast{-1};
+// asked for them to be drawn (first and last in one word, so the two go
+// together), and which bitmap to draw; handed from the emulation thread to
+// the GUI thread without waiting for the paint. Sequentially consistent:
+// rows added before the emulation thread sees a call still queued are
+// taken by that call.
+constexpr uint64_t NoRows = (static_cast<uint64_t>(INT_MAX) << 32) | 0xFFFFFFFFu; // first INT_MAX, last -1
+std::atomic<uint64_t> PendingRows{NoRows};
 std::atomic<int> PendingShown{0};
 std::atomic<bool> ShowPosted{false}; // a ShowPendingRows call is queued
 
-void LowerTo(std::atomic<int> &v, int x) {
-  int old = v.load(std::memory_order_relaxed);
-  while (x < old && !v.compare_exchange_weak(old, x, std::memory_order_relaxed))
-    ;
+uint64_t PackRows(int first, int last) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32) | static_cast<uint32_t>(last);
 }
+int FirstOf(uint64_t rows) { return static_cast<int>(static_cast<uint32_t>(rows >> 32)); }
+int LastOf(uint64_t rows) { return static_cast<int>(static_cast<uint32_t>(rows)); }
 
-void RaiseTo(std::atomic<int> &v, int x) {
-  int old = v.load(std::memory_order_relaxed);
-  while (x > old && !v.compare_exchange_weak(old, x, std::memory_order_relaxed))
-    ;
+void AddPendingRows(int first, int last) {
+  uint64_t old = PendingRows.load();
+  for (;;) {
+    const uint64_t joined = PackRows(std::min(first, FirstOf(old)), std::max(last, LastOf(old)));
+    if (joined == old || PendingRows.compare_exchange_weak(old, joined))
+      return;
+  }
 }
 
 // GUI thread: the rows handed over so far go to the next paint.
 void ShowPendingRows() {
-  ShowPosted.store(false, std::memory_order_seq_cst);
-  const int first = PendingRowFirst.exchange(INT_MAX, std::memory_order_acq_rel);
-  const int last = PendingRowLast.exchange(-1, std::memory_order_acq_rel);
+  ShowPosted.store(false);
+  const uint64_t rows = PendingRows.exchange(NoRows);
   if (Form1)
-    Form1->PresentBitmap(PendingShown.load(std::memory_order_relaxed), first, last);
+    Form1->PresentBitmap(PendingShown.load(), FirstOf(rows), LastOf(rows));
 }
 
 bool InFormPaint = false; // FormPaint is re-rendering: the renderers' present step draws nothing
@@ -192,7 +198,7 @@ void PresentBitmapOnWindow(int which) {
       Form1->ShownBitmap = which;
     return;
   }
-  const bool switched = PendingShown.exchange(which, std::memory_order_relaxed) != which;
+  const bool switched = PendingShown.exchange(which) != which;
   int first = ChangedRowFirst, last = ChangedRowLast;
   if (switched) {
     first = 0;
@@ -200,9 +206,8 @@ void PresentBitmapOnWindow(int which) {
   }
   if (first > last)
     return;
-  LowerTo(PendingRowFirst, first);
-  RaiseTo(PendingRowLast, last);
-  if (!ShowPosted.exchange(true, std::memory_order_seq_cst))
+  AddPendingRows(first, last);
+  if (!ShowPosted.exchange(true))
     PostCall(ShowPendingRows);
 }
 
