@@ -109,10 +109,12 @@ inline void PutPixel(int r, int x, uint32_t v) {
 // maximum speed a frame whose bitmap the window is drawing just then is not
 // written at all (the next presented frame catches up); otherwise the
 // renderer waits for that drawing to end.
+// Writers that always write the bitmap (the menu screen) say so; the others
+// write it only without OpenGL output.
 class BitmapWriteGuard {
 public:
-  BitmapWriteGuard() {
-    if (UseOpenGL)
+  explicit BitmapWriteGuard(bool alwaysBitmap = false) : bitmap_(alwaysBitmap || !UseOpenGL) {
+    if (!bitmap_)
       held_ = false;
     else if (MaxSpeed)
       held_ = FrameBitmapLock.try_lock();
@@ -123,7 +125,7 @@ public:
   BitmapWriteGuard(const BitmapWriteGuard &) = delete;
   BitmapWriteGuard &operator=(const BitmapWriteGuard &) = delete;
   // False at maximum speed while the window draws the bitmap.
-  bool Writable() const { return held_ || UseOpenGL; }
+  bool Writable() const { return held_ || !bitmap_; }
   void Release() {
     if (held_)
       FrameBitmapLock.unlock();
@@ -131,6 +133,7 @@ public:
   }
 
 private:
+  bool bitmap_;
   bool held_ = true;
 };
 
@@ -594,7 +597,7 @@ void RenderPages() {
 }
 
 void RenderBitmap(const uint32_t *pixels) {
-  BitmapWriteGuard guard;
+  BitmapWriteGuard guard(true);
   NoChangedRows();
   if (!guard.Writable())
     return;
