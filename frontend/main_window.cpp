@@ -8,11 +8,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <mutex>
 
 #include "debugger/monitor.h"
 #include "frontend/main_menu.h"
@@ -32,6 +38,40 @@ TForm1 *Form1 = nullptr;
 
 namespace {
 
+// Rows of the frame bitmap the renderers finished since the window last
+// asked for them to be drawn (first and last in one word, so the two go
+// together), and which bitmap to draw; handed from the emulation thread to
+// the GUI thread without waiting for the paint. Sequentially consistent:
+// rows added before the emulation thread sees a call still queued are
+// taken by that call.
+constexpr uint64_t NoRows = (static_cast<uint64_t>(INT_MAX) << 32) | 0xFFFFFFFFu; // first INT_MAX, last -1
+std::atomic<uint64_t> PendingRows{NoRows};
+std::atomic<int> PendingShown{0};
+std::atomic<bool> ShowPosted{false}; // a ShowPendingRows call is queued
+
+uint64_t PackRows(int first, int last) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(first)) << 32) | static_cast<uint32_t>(last);
+}
+int FirstOf(uint64_t rows) { return static_cast<int>(static_cast<uint32_t>(rows >> 32)); }
+int LastOf(uint64_t rows) { return static_cast<int>(static_cast<uint32_t>(rows)); }
+
+void AddPendingRows(int first, int last) {
+  uint64_t old = PendingRows.load();
+  for (;;) {
+    const uint64_t joined = PackRows(std::min(first, FirstOf(old)), std::max(last, LastOf(old)));
+    if (joined == old || PendingRows.compare_exchange_weak(old, joined))
+      return;
+  }
+}
+
+// GUI thread: the rows handed over so far go to the next paint.
+void ShowPendingRows() {
+  ShowPosted.store(false);
+  const uint64_t rows = PendingRows.exchange(NoRows);
+  if (Form1)
+    Form1->PresentBitmap(PendingShown.load(), FirstOf(rows), LastOf(rows));
+}
+
 bool InFormPaint = false; // FormPaint is re-rendering: the renderers' present step draws nothing
 
 // The area under the toolbar that shows the frame bitmap.
@@ -45,9 +85,9 @@ public:
   }
 
 protected:
-  void paintEvent(QPaintEvent *) override {
+  void paintEvent(QPaintEvent *event) override {
     if (Form1)
-      Form1->FormPaint();
+      Form1->FormPaint(event->rect());
   }
 };
 
@@ -149,17 +189,26 @@ private:
 
 MainWindowBridge Bridge;
 
-// The renderers' presentation seams.
+// The renderers' presentation seam: the finished rows are handed to the GUI
+// thread, which draws them at its next paint; the renderer goes on at once.
+// One call is queued at a time; rows finished meanwhile join it.
 void PresentBitmapOnWindow(int which) {
   if (InFormPaint) {
     if (Form1)
       Form1->ShownBitmap = which;
     return;
   }
-  SyncCall([which] {
-    if (Form1)
-      Form1->PresentBitmap(which);
-  });
+  const bool switched = PendingShown.exchange(which) != which;
+  int first = ChangedRowFirst, last = ChangedRowLast;
+  if (switched) {
+    first = 0;
+    last = MaxOutputRows - 1;
+  }
+  if (first > last)
+    return;
+  AddPendingRows(first, last);
+  if (!ShowPosted.exchange(true))
+    PostCall(ShowPendingRows);
 }
 
 // The toolbar's buttons with their hints; what they do comes with the menus.
@@ -237,6 +286,7 @@ void TForm1::ApplyVideoSize() {
 void TForm1::ResizeFrameBitmaps() {
   const int w = FrameWindowWidth(VideoScale, FullBorder);
   const int h = FrameBitmapRows(VideoScale);
+  std::lock_guard<std::mutex> lock(FrameBitmapLock);
   ScreenBitmap = QImage(w, h, QImage::Format_RGB32);
   ScreenBitmap.fill(0);
   BackBitmap = QImage(w, h, QImage::Format_RGB32);
@@ -312,12 +362,11 @@ void TForm1::FormDestroy() {
   CloseTempFolder();
 }
 
-void TForm1::FormPaint() {
-  // While the emulation runs the emulation thread writes the bitmap; it is
-  // drawn only from PresentBitmap, while that thread waits.
-  if (!PresentingNow && EmulationThreadRunning() && !EmulationParked())
-    return;
-  if (!PresentingNow && EmulationPaused() && !UseOpenGL) {
+void TForm1::FormPaint(const QRect &area) {
+  // While the emulation runs its thread writes the bitmap; the drawing below
+  // waits for a frame's rows to be complete (FrameBitmapLock).
+  const bool parked = !EmulationThreadRunning() || EmulationParked();
+  if (parked && EmulationPaused() && !UseOpenGL) {
     InFormPaint = true;
     switch (VideoMode) {
     case 0: RenderScreen(); break;
@@ -328,14 +377,17 @@ void TForm1::FormPaint() {
     InFormPaint = false;
   }
   QPainter painter(FrameView);
-  painter.drawImage(0, 0, ShownBitmap == 1 ? BackBitmap : ScreenBitmap);
+  std::lock_guard<std::mutex> lock(FrameBitmapLock);
+  painter.drawImage(area, ShownBitmap == 1 ? BackBitmap : ScreenBitmap, area);
 }
 
-void TForm1::PresentBitmap(int which) {
-  ShownBitmap = which;
-  PresentingNow = true;
-  FrameView->repaint();
-  PresentingNow = false;
+void TForm1::PresentBitmap(int which, int first, int last) {
+  if (which != ShownBitmap) {
+    ShownBitmap = which;
+    FrameView->update();
+  } else if (first <= last) {
+    FrameView->update(0, first, FrameView->width(), last - first + 1);
+  }
 }
 
 void TForm1::UpdateCaption() {

@@ -37,8 +37,9 @@ public:
   void FormCreate();
   // Stores the position and ends the logs; part of the shutdown.
   void FormDestroy();
-  // Paints the frame view: re-renders first while the emulation is paused.
-  void FormPaint();
+  // Paints the area of the frame view: re-renders first while the emulation
+  // is paused; draws the bitmap under FrameBitmapLock.
+  void FormPaint(const QRect &area);
   // Caption from MainCaption, CaptionFileTitle, CaptionAntiFlick and CaptionNoSound.
   void UpdateCaption();
   // The window size for VideoScale and FullBorder; the bitmaps stay as they are.
@@ -47,8 +48,9 @@ public:
   void ResizeFrameBitmaps();
   // Creates the OpenGL view the first time; afterwards shows or hides it.
   void ShowGLControl(bool visible);
-  // Draws ScreenBitmap (0) or BackBitmap (1) on the window now.
-  void PresentBitmap(int which);
+  // Asks for ScreenBitmap (0) or BackBitmap (1) to be drawn at the next
+  // paint: rows first..last of it, or all of it when the bitmap changes.
+  void PresentBitmap(int which, int first, int last);
   // The window's client area to this size.
   void SetClientSize(int width, int height);
   int ToolbarHeight() const;
@@ -59,8 +61,7 @@ public:
   QWidget *FrameView = nullptr; // the area under the toolbar the picture is drawn on
   // Menu items by their control name, filled by the menus.
   std::map<std::string, QAction *> MenuItems;
-  int ShownBitmap = 0;          // the bitmap PresentBitmap last drew
-  bool PresentingNow = false;   // inside PresentBitmap's repaint
+  int ShownBitmap = 0;          // the bitmap the paint draws
 
 protected:
   void closeEvent(QCloseEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "machine/beam_capture.h"
 #include "machine/frame_loop.h"
@@ -44,6 +45,10 @@ uint8_t ScanlineTables[5][256];
 uint32_t PixelPairColours[256][2];
 uint32_t PageBorderColours[8];
 int MenuWidth = 640, MenuHeight = 480;
+
+int ChangedRowFirst = 0;
+int ChangedRowLast = -1;
+std::mutex FrameBitmapLock;
 
 void (*GLFrameStartHook)() = nullptr;
 void (*GLFrameEndHook)() = nullptr;
@@ -100,6 +105,38 @@ inline void PutPixel(int r, int x, uint32_t v) {
     RowStart[r][x] = v;
 }
 
+// Holds FrameBitmapLock while a renderer writes the frame bitmaps. At
+// maximum speed a frame whose bitmap the window is drawing just then is not
+// written at all (the next presented frame catches up); otherwise the
+// renderer waits for that drawing to end.
+// Writers that always write the bitmap (the menu screen) say so; the others
+// write it only without OpenGL output.
+class BitmapWriteGuard {
+public:
+  explicit BitmapWriteGuard(bool alwaysBitmap = false) : bitmap_(alwaysBitmap || !UseOpenGL) {
+    if (!bitmap_)
+      held_ = false;
+    else if (MaxSpeed)
+      held_ = FrameBitmapLock.try_lock();
+    else
+      FrameBitmapLock.lock();
+  }
+  ~BitmapWriteGuard() { Release(); }
+  BitmapWriteGuard(const BitmapWriteGuard &) = delete;
+  BitmapWriteGuard &operator=(const BitmapWriteGuard &) = delete;
+  // False at maximum speed while the window draws the bitmap.
+  bool Writable() const { return held_ || !bitmap_; }
+  void Release() {
+    if (held_)
+      FrameBitmapLock.unlock();
+    held_ = false;
+  }
+
+private:
+  bool bitmap_;
+  bool held_ = true;
+};
+
 void FrameStart() {
   if (UseOpenGL && GLFrameStartHook)
     GLFrameStartHook();
@@ -113,6 +150,210 @@ void FrameEnd() {
 void PresentBitmap(int which) {
   if (PresentBitmapHook)
     PresentBitmapHook(which);
+}
+
+// What the frame bitmap's rows show of the standard screen: the capture
+// lines as they were last drawn and everything else the pixels depend on.
+// A frame then redraws only the lines whose cells changed. Valid only while
+// the rows are the frame bitmap's and nothing else has written them.
+struct ShownScreen {
+  bool valid = false;
+  const uint32_t *rows = nullptr;
+  int rowPixels = 0, rowCount = 0;
+  uint8_t scale = 0, fullBorder = 0, sizeMode = 0, blend = 0, scanlines = 0, level = 0, filter = 0;
+  uint32_t palette[16] = {};
+  uint8_t live[300 * CellLineBytes], even[300 * CellLineBytes], odd[300 * CellLineBytes];
+};
+ShownScreen Shown;
+
+bool RowsAreTheBitmap() {
+  return !UseOpenGL && ScreenBitmapPixels && RowCount > 0 && RowStart[0] == ScreenBitmapPixels &&
+         RowPixels == ScreenBitmapWidth &&
+         RowStart[RowCount - 1] == ScreenBitmapPixels + static_cast<size_t>(RowCount - 1) * ScreenBitmapWidth;
+}
+
+// True when the bitmap holds a drawing of the screen under the same settings.
+bool ShownMatchesSettings(bool blend) {
+  return Shown.valid && Shown.rows == ScreenBitmapPixels && Shown.rowPixels == RowPixels &&
+         Shown.rowCount == RowCount && Shown.scale == VideoScale && Shown.fullBorder == FullBorder &&
+         Shown.sizeMode == ScreenSizeMode && Shown.blend == blend && Shown.scanlines == ScanlinesOn &&
+         Shown.level == ScanlineLevel && Shown.filter == VideoFilter &&
+         std::memcmp(Shown.palette, PaletteColours, sizeof Shown.palette) == 0;
+}
+
+void RecordShownSettings(bool blend) {
+  Shown.valid = true;
+  Shown.rows = ScreenBitmapPixels;
+  Shown.rowPixels = RowPixels;
+  Shown.rowCount = RowCount;
+  Shown.scale = VideoScale;
+  Shown.fullBorder = FullBorder;
+  Shown.sizeMode = ScreenSizeMode;
+  Shown.blend = blend;
+  Shown.scanlines = ScanlinesOn;
+  Shown.level = ScanlineLevel;
+  Shown.filter = VideoFilter;
+  std::memcpy(Shown.palette, PaletteColours, sizeof Shown.palette);
+}
+
+void NoteChangedRows(int first, int last) {
+  if (last >= RowCount)
+    last = RowCount - 1;
+  if (first > last)
+    return;
+  if (ChangedRowFirst > ChangedRowLast) {
+    ChangedRowFirst = first;
+    ChangedRowLast = last;
+    return;
+  }
+  if (first < ChangedRowFirst)
+    ChangedRowFirst = first;
+  if (last > ChangedRowLast)
+    ChangedRowLast = last;
+}
+
+void NoChangedRows() {
+  ChangedRowFirst = 0;
+  ChangedRowLast = -1;
+}
+
+void AllRowsChanged() {
+  ChangedRowFirst = 0;
+  ChangedRowLast = RowCount - 1;
+}
+
+// Output row dst := row src over the first n pixels, both within the target.
+inline void CopyRow(int dst, int src, int n) {
+  if (dst < RowCount && src < RowCount && n > 0)
+    std::memcpy(RowStart[dst], RowStart[src], static_cast<size_t>(n) * 4);
+}
+
+// Ink masks by byte and output pixel position: all ones where the pixel table
+// of that scale names the ink cell, zero where it names the paper cell.
+uint32_t InkMasks1x[256][8];
+uint32_t InkMasks2x[256][16];
+uint32_t InkMasks3x[256][24];
+
+template <int N> void FillMasks(uint32_t (&masks)[256][N], int scale) {
+  for (int b = 0; b < 256; ++b)
+    for (int p = 0; p < N; ++p)
+      masks[b][p] = (b & (0x80 >> (p / scale))) ? 0xFFFFFFFFu : 0u;
+}
+
+template <int S> auto &InkMasks() {
+  if constexpr (S == 1)
+    return InkMasks1x;
+  else if constexpr (S == 2)
+    return InkMasks2x;
+  else
+    return InkMasks3x;
+}
+
+// A cell's N pixels into a row; a cell cut by the row's end stores its part.
+template <int N> inline void StoreCell(uint32_t *out, const uint32_t (&pixels)[N], size_t bytes) {
+  if (bytes == sizeof pixels)
+    std::memcpy(out, pixels, sizeof pixels);
+  else
+    std::memcpy(out, pixels, bytes);
+}
+
+// One capture line of layout 2 at scale S without the blend: each cell's
+// pixels are the same as its pixel table row names (ink where the mask is
+// set, paper elsewhere), formed once and stored to every output row of the
+// line; with scanlines the last row from the dimmed cells.
+template <int S> void DrawPlainLine(int line, int firstCell, bool dim) {
+  constexpr int N = 8 * S;
+  const uint32_t(&masks)[256][N] = InkMasks<S>();
+  const uint8_t *live = &CellBufferLive[line * CellLineBytes];
+  uint32_t *rows[S];
+  for (int i = 0; i < S; ++i)
+    rows[i] = S * line + i < RowCount ? RowStart[S * line + i] : nullptr;
+  for (int c = firstCell; c < CellsPerLine; ++c) {
+    const int x = (c - firstCell) * N;
+    if (x >= RowPixels)
+      break;
+    const size_t bytes = static_cast<size_t>(RowPixels - x < N ? RowPixels - x : N) * 4;
+    const uint8_t p = live[c * 2];
+    const uint8_t colour = live[c * 2 + 1];
+    InkCell = PaletteColours[colour & 0x0F];
+    PaperCell = PaletteColours[colour >> 4];
+    uint32_t pixels[N];
+    const uint32_t diff = InkCell ^ PaperCell;
+    for (int j = 0; j < N; ++j)
+      pixels[j] = PaperCell ^ (diff & masks[p][j]);
+    for (int i = 0; i < S; ++i)
+      if (rows[i] && !(dim && i == S - 1))
+        StoreCell<N>(rows[i] + x, pixels, bytes);
+    if (ScanlinesOn) {
+      DimInkCell = ScanlineDim(InkCell);
+      DimPaperCell = ScanlineDim(PaperCell);
+    }
+    if (dim && rows[S - 1]) {
+      const uint32_t dimDiff = DimInkCell ^ DimPaperCell;
+      for (int j = 0; j < N; ++j)
+        pixels[j] = DimPaperCell ^ (dimDiff & masks[p][j]);
+      StoreCell<N>(rows[S - 1] + x, pixels, bytes);
+    }
+  }
+}
+
+// One capture line of layout 2 at scale s: the first output row of the line
+// (and the dimmed last one) through the pixel tables, the others copied.
+void DrawScreenLine(int line, int firstCell, int s, bool blend, bool dim) {
+  const uint8_t *live = &CellBufferLive[line * CellLineBytes];
+  const uint8_t *even = &CellBufferEven[line * CellLineBytes];
+  const uint8_t *odd = &CellBufferOdd[line * CellLineBytes];
+  for (int c = firstCell; c < CellsPerLine; ++c) {
+    const int x = (c - firstCell) * 8 * s;
+    const uint8_t p = live[c * 2];
+    const uint8_t colour = live[c * 2 + 1];
+    InkCell = PaletteColours[colour & 0x0F];
+    PaperCell = PaletteColours[colour >> 4];
+    if (blend) {
+      EvenInkCell = PaletteColours[even[c * 2 + 1] & 0x0F];
+      EvenPaperCell = PaletteColours[even[c * 2 + 1] >> 4];
+      OddInkCell = PaletteColours[odd[c * 2 + 1] & 0x0F];
+      OddPaperCell = PaletteColours[odd[c * 2 + 1] >> 4];
+    }
+    if (ScanlinesOn) {
+      DimInkCell = ScanlineDim(InkCell);
+      DimPaperCell = ScanlineDim(PaperCell);
+    }
+    const uint8_t e = even[c * 2];
+    const uint8_t o = odd[c * 2];
+    switch (s) {
+    case 1:
+      if (blend)
+        PutBlendRow(line, x, EvenPixelTable1x[e], OddPixelTable1x[o]);
+      else
+        PutRow(line, x, PixelTable1x[p]);
+      break;
+    case 2:
+      if (blend)
+        PutBlendRow(2 * line, x, EvenPixelTable2x[e], OddPixelTable2x[o]);
+      else
+        PutRow(2 * line, x, PixelTable2x[p]);
+      if (dim)
+        PutRow(2 * line + 1, x, DimPixelTable2x[p]);
+      break;
+    default:
+      if (blend)
+        PutBlendRow(3 * line, x, EvenPixelTable3x[e], OddPixelTable3x[o]);
+      else
+        PutRow(3 * line, x, PixelTable3x[p]);
+      if (dim)
+        PutRow(3 * line + 2, x, DimPixelTable3x[p]);
+      break;
+    }
+  }
+  // The rows of the line that repeat the first one.
+  int n = (CellsPerLine - firstCell) * 8 * s;
+  if (n > RowPixels)
+    n = RowPixels;
+  const int top = s * line;
+  for (int i = 1; i < s; ++i)
+    if (!(dim && i == s - 1))
+      CopyRow(top + i, top, n);
 }
 
 // Gamma tables of the greyscale filter.
@@ -144,12 +385,14 @@ uint32_t ScanlineDim(uint32_t pixel) {
 
 void BuildPixelTables1x() {
   FillTable(PixelTable1x, 1, &InkCell, &PaperCell);
+  FillMasks(InkMasks1x, 1);
   FillTable(EvenPixelTable1x, 1, &EvenInkCell, &EvenPaperCell);
   FillTable(OddPixelTable1x, 1, &OddInkCell, &OddPaperCell);
 }
 
 void BuildPixelTables2x() {
   FillTable(PixelTable2x, 2, &InkCell, &PaperCell);
+  FillMasks(InkMasks2x, 2);
   FillTable(EvenPixelTable2x, 2, &EvenInkCell, &EvenPaperCell);
   FillTable(OddPixelTable2x, 2, &OddInkCell, &OddPaperCell);
   FillTable(DimPixelTable2x, 2, &DimInkCell, &DimPaperCell);
@@ -157,6 +400,7 @@ void BuildPixelTables2x() {
 
 void BuildPixelTables3x() {
   FillTable(PixelTable3x, 3, &InkCell, &PaperCell);
+  FillMasks(InkMasks3x, 3);
   FillTable(EvenPixelTable3x, 3, &EvenInkCell, &EvenPaperCell);
   FillTable(OddPixelTable3x, 3, &OddInkCell, &OddPaperCell);
   FillTable(DimPixelTable3x, 3, &DimInkCell, &DimPaperCell);
@@ -200,6 +444,7 @@ void BuildRendererTables() {
 }
 
 void PointRowsAtBitmap() {
+  Shown.valid = false;
   RowPixels = ScreenBitmapWidth;
   RowCount = ScreenBitmapHeight < MaxOutputRows ? ScreenBitmapHeight : MaxOutputRows;
   for (int r = 0; r < MaxOutputRows; ++r)
@@ -207,6 +452,7 @@ void PointRowsAtBitmap() {
 }
 
 void DetachRenderTarget() {
+  Shown.valid = false;
   ScreenBitmapPixels = BackBitmapPixels = nullptr;
   ScreenBitmapWidth = ScreenBitmapHeight = 0;
   RowPixels = RowCount = 0;
@@ -215,6 +461,10 @@ void DetachRenderTarget() {
 }
 
 void RenderScreen() {
+  BitmapWriteGuard guard;
+  NoChangedRows();
+  if (!guard.Writable())
+    return;
   FrameStart();
   const int s = VideoScale;
   // Layouts 0 and 1 (full-screen surfaces) are shown like layout 2.
@@ -222,70 +472,58 @@ void RenderScreen() {
     const int firstCell = FullBorder ? 0 : 2;
     const bool blend = AntiFlickOn;
     const bool dim = ScanlinesOn && !blend;
-    for (int line = 0; line < 300; ++line) {
-      const uint8_t *live = &CellBufferLive[line * CellLineBytes];
-      const uint8_t *even = &CellBufferEven[line * CellLineBytes];
-      const uint8_t *odd = &CellBufferOdd[line * CellLineBytes];
-      for (int c = firstCell; c < CellsPerLine; ++c) {
-        const int x = (c - firstCell) * 8 * s;
-        const uint8_t p = live[c * 2];
-        const uint8_t colour = live[c * 2 + 1];
-        InkCell = PaletteColours[colour & 0x0F];
-        PaperCell = PaletteColours[colour >> 4];
-        if (blend) {
-          EvenInkCell = PaletteColours[even[c * 2 + 1] & 0x0F];
-          EvenPaperCell = PaletteColours[even[c * 2 + 1] >> 4];
-          OddInkCell = PaletteColours[odd[c * 2 + 1] & 0x0F];
-          OddPaperCell = PaletteColours[odd[c * 2 + 1] >> 4];
-        }
-        if (ScanlinesOn) {
-          DimInkCell = ScanlineDim(InkCell);
-          DimPaperCell = ScanlineDim(PaperCell);
-        }
-        const uint8_t e = even[c * 2];
-        const uint8_t o = odd[c * 2];
-        switch (s) {
-        case 1:
-          if (blend)
-            PutBlendRow(line, x, EvenPixelTable1x[e], OddPixelTable1x[o]);
-          else
-            PutRow(line, x, PixelTable1x[p]);
-          break;
-        case 2:
-          if (blend) {
-            PutBlendRow(2 * line, x, EvenPixelTable2x[e], OddPixelTable2x[o]);
-            PutBlendRow(2 * line + 1, x, EvenPixelTable2x[e], OddPixelTable2x[o]);
-          } else {
-            PutRow(2 * line, x, PixelTable2x[p]);
-            PutRow(2 * line + 1, x, dim ? DimPixelTable2x[p] : PixelTable2x[p]);
-          }
-          break;
-        default:
-          if (blend) {
-            for (int i = 0; i < 3; ++i)
-              PutBlendRow(3 * line + i, x, EvenPixelTable3x[e], OddPixelTable3x[o]);
-          } else {
-            PutRow(3 * line, x, PixelTable3x[p]);
-            PutRow(3 * line + 1, x, PixelTable3x[p]);
-            PutRow(3 * line + 2, x, dim ? DimPixelTable3x[p] : PixelTable3x[p]);
-          }
-          break;
-        }
+    const bool onBitmap = RowsAreTheBitmap();
+    const bool incremental = onBitmap && ShownMatchesSettings(blend);
+    for (int line = 0; line < 300 && s * line < RowCount; ++line) {
+      const size_t at = static_cast<size_t>(line) * CellLineBytes;
+      if (incremental) {
+        const bool same = blend ? std::memcmp(&Shown.even[at], &CellBufferEven[at], CellLineBytes) == 0 &&
+                                      std::memcmp(&Shown.odd[at], &CellBufferOdd[at], CellLineBytes) == 0
+                                : std::memcmp(&Shown.live[at], &CellBufferLive[at], CellLineBytes) == 0;
+        if (same)
+          continue;
+      }
+      if (blend)
+        DrawScreenLine(line, firstCell, s, true, false);
+      else if (s == 1)
+        DrawPlainLine<1>(line, firstCell, false);
+      else if (s == 2)
+        DrawPlainLine<2>(line, firstCell, dim);
+      else
+        DrawPlainLine<3>(line, firstCell, dim);
+      NoteChangedRows(s * line, s * line + s - 1);
+      if (onBitmap) {
+        std::memcpy(&Shown.live[at], &CellBufferLive[at], CellLineBytes);
+        std::memcpy(&Shown.even[at], &CellBufferEven[at], CellLineBytes);
+        std::memcpy(&Shown.odd[at], &CellBufferOdd[at], CellLineBytes);
       }
     }
+    if (onBitmap)
+      RecordShownSettings(blend);
+    else
+      Shown.valid = false;
+  } else {
+    Shown.valid = false;
   }
   FrameEnd();
   if (UseOpenGL || (AntiFlickOn && !AntiFlickShow))
     return;
   if (VideoFilter == 0) {
+    guard.Release();
     PresentBitmap(0);
   } else if (VideoFilter == 1) {
-    CopyBitmapBGRA(ScreenBitmapPixels);
+    CopyBitmapRows(ScreenBitmapPixels, ChangedRowFirst, ChangedRowLast);
+    guard.Release();
     PresentBitmap(1);
   }
 }
 
 void RenderHiRes() {
+  BitmapWriteGuard guard;
+  NoChangedRows();
+  if (!guard.Writable())
+    return;
+  Shown.valid = false;
   FrameStart();
   const uint8_t *bank = &MemoryBanks[(ScreenIsBank5 ? 5 : 7) * BankSize];
   for (int y = 0; y < 192; ++y) {
@@ -303,11 +541,18 @@ void RenderHiRes() {
     }
   }
   FrameEnd();
+  AllRowsChanged();
+  guard.Release();
   if (!UseOpenGL)
     PresentBitmap(0);
 }
 
 void RenderPages() {
+  BitmapWriteGuard guard;
+  NoChangedRows();
+  if (!guard.Writable())
+    return;
+  Shown.valid = false;
   FrameStart();
   const int s = VideoScale;
   if (s == 2 || s == 3) {
@@ -345,11 +590,18 @@ void RenderPages() {
     }
   }
   FrameEnd();
+  AllRowsChanged();
+  guard.Release();
   if (!UseOpenGL)
     PresentBitmap(0);
 }
 
 void RenderBitmap(const uint32_t *pixels) {
+  BitmapWriteGuard guard(true);
+  NoChangedRows();
+  if (!guard.Writable())
+    return;
+  Shown.valid = false;
   MenuWidth = VideoScale == 1 ? 320 : 640;
   MenuHeight = VideoScale == 1 ? 240 : 480;
   PointRowsAtBitmap();
@@ -363,20 +615,32 @@ void RenderBitmap(const uint32_t *pixels) {
     for (int x = 0; x < n; ++x)
       dst[x] = src[x * step];
   }
+  NoteChangedRows(0, MenuHeight - 1);
+  guard.Release();
   PresentBitmap(0);
 }
 
 void ClearBitmap() {
+  std::lock_guard<std::mutex> lock(FrameBitmapLock);
+  Shown.valid = false;
   if (ScreenBitmapPixels)
     std::memset(ScreenBitmapPixels, 0, static_cast<size_t>(ScreenBitmapWidth) * ScreenBitmapHeight * 4);
 }
 
-uint32_t *CopyBitmapBGRA(const uint32_t *bitmap) {
+uint32_t *CopyBitmapBGRA(const uint32_t *bitmap) { return CopyBitmapRows(bitmap, 0, ScreenBitmapHeight - 1); }
+
+uint32_t *CopyBitmapRows(const uint32_t *bitmap, int first, int last) {
   if (!BackBitmapPixels || !bitmap)
     return BackBitmapPixels;
+  if (first < 0)
+    first = 0;
+  if (last >= ScreenBitmapHeight)
+    last = ScreenBitmapHeight - 1;
+  if (first > last)
+    return BackBitmapPixels;
   const GreyTables &g = Grey();
-  const size_t n = static_cast<size_t>(ScreenBitmapWidth) * ScreenBitmapHeight;
-  for (size_t i = 0; i < n; ++i) {
+  const size_t n = static_cast<size_t>(last + 1) * ScreenBitmapWidth;
+  for (size_t i = static_cast<size_t>(first) * ScreenBitmapWidth; i < n; ++i) {
     const uint32_t p = bitmap[i];
     const uint32_t lin = (g.expand[p & 0xFF] * 117u + g.expand[(p >> 8) & 0xFF] * 601u +
                           g.expand[(p >> 16) & 0xFF] * 306u) >> 10;

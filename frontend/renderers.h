@@ -5,10 +5,12 @@
 // bitmap or into a mapped OpenGL pixel buffer. The renderers write only the
 // rows and columns the current target holds.
 // They run in the emulation thread (bitmap output) or in the GUI thread inside
-// a synchronous call while the emulation thread waits (OpenGL output).
+// a synchronous call while the emulation thread waits (OpenGL output). The
+// window draws the bitmap on its own thread, under FrameBitmapLock.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 constexpr int MaxOutputRows = 900;
 
@@ -63,12 +65,22 @@ extern void (*GLFrameStartHook)();
 extern void (*GLFrameEndHook)();
 extern void (*PresentBitmapHook)(int which);
 
+// Output rows the last render wrote (first > last: none). The standard
+// screen redraws only the capture lines that changed since the frame bitmap
+// last showed them under the same settings; the other renderers write all.
+extern int ChangedRowFirst, ChangedRowLast;
+// Held while the frame bitmaps are written (renderers, on whichever thread
+// they run) or drawn on the window (its paint handler).
+extern std::mutex FrameBitmapLock;
+
 void RenderScreen();
 void RenderHiRes();
 void RenderPages();
 void RenderBitmap(const uint32_t *pixels);
 void ClearBitmap();
 uint32_t *CopyBitmapBGRA(const uint32_t *bitmap);
+// The greyscale copy of rows first..last only.
+uint32_t *CopyBitmapRows(const uint32_t *bitmap, int first, int last);
 uint32_t BlendPixels(uint32_t a, uint32_t b);
 uint32_t ScanlineDim(uint32_t pixel);
 void BuildColourTable();

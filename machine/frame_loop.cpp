@@ -12,6 +12,7 @@
 #include "machine/paging_ports.h"
 #include "machine/settings.h"
 #include "machine/sound_frame.h"
+#include "media/tape.h"
 #include "sound/ay_chip.h"
 #include "sound/general_sound.h"
 
@@ -68,8 +69,11 @@ inline void MainStep() {
   const uint16_t pc = static_cast<uint16_t>(MainCpu.PC);
   Z80OpMain[MemoryBanks[ReadPageMap[pc >> 11] + (pc & 0x7FF)]]();
   TactsAfterOp = MainCpu.Tacts;
-  TapeTick();
-  if (MachineFamily < 5)
+  // The two checks that do nothing without a playing tape, and on the
+  // Sinclair family without Beta 128, are not called then.
+  if (TapeLoaded && TapePlaying)
+    TapeTick();
+  if (MachineFamily < 5 && (MachineFamily != FamilySinclair || BetaEnabled))
     TrdosPagingHooks[MachineFamily]();
   if (NmiRequest)
     TakeNmi();

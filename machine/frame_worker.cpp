@@ -1,8 +1,11 @@
 #include "machine/frame_worker.h"
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <thread>
 
 #include "cpu/z80_core.h"
@@ -184,18 +187,29 @@ void WriteAudioRing() {
 Clock::time_point LastCallbackSeen; // when the callback count was last seen moving
 Clock::time_point LastFrameLeft;    // when the previous frame left the pacing wait
 
+std::mutex PacingLock;
+std::condition_variable PacingWake; // notified by every audio callback
+
 } // namespace
 
-// Waits in 1 ms sleeps until the callback count has moved (an unsigned
-// difference, so the wrap of the counter is harmless). A pending pause ends
-// the wait at once. When no callback has come for PacingStallMs the device
-// has stalled; frames are then paced by the clock until callbacks resume.
+void WakePacing() {
+  // Taking the lock orders the count's move before a waiter's check.
+  { std::lock_guard<std::mutex> lock(PacingLock); }
+  PacingWake.notify_all();
+}
+
+// Sleeps 1 ms, then until the callback count has moved (an unsigned
+// difference, so the wrap of the counter is harmless): the audio callback
+// wakes the wait. A pause request ends it at the latest one clock frame
+// later. When no callback has come for PacingStallMs the device has stalled;
+// frames are then paced by the clock until callbacks resume.
 void PaceFrame() {
   const Clock::time_point start = Clock::now();
   if (LastCallbackSeen == Clock::time_point{})
     LastCallbackSeen = start;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::unique_lock<std::mutex> lock(PacingLock);
   for (;;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const Clock::time_point now = Clock::now();
     if (AudioCallbackCount.load(std::memory_order_acquire) - LastAudioCount != 0) {
       LastCallbackSeen = now;
@@ -203,10 +217,13 @@ void PaceFrame() {
     }
     if (EmulationPauseRequested())
       break;
-    if (now - LastCallbackSeen >= std::chrono::milliseconds(PacingStallMs) &&
-        now - LastFrameLeft >= std::chrono::milliseconds(PacingFrameMs))
+    const Clock::time_point stalled = std::max(LastCallbackSeen + std::chrono::milliseconds(PacingStallMs),
+                                               LastFrameLeft + std::chrono::milliseconds(PacingFrameMs));
+    if (now >= stalled)
       break;
+    PacingWake.wait_until(lock, std::min(stalled, now + std::chrono::milliseconds(PacingFrameMs)));
   }
+  lock.unlock();
   LastFrameLeft = Clock::now();
 }
 

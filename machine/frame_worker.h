@@ -30,6 +30,10 @@ constexpr int PacingFrameMs = 20;  // one frame of the clock pacing
 extern void (*GLViewVisibleHook)(bool visible);
 extern void (*ScreenshotHook)(const std::string &path);
 
+// The audio callback has moved AudioCallbackCount: a pacing wait ends.
+// Any thread; takes a lock only for an instant.
+void WakePacing();
+
 void FrameInput();
 // Shows the finished frame, or menuPixels (640 x 480) while a text menu or
 // monitor is open.

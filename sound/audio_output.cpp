@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "machine/fatal_error.h"
+#include "machine/frame_worker.h"
 #include "machine/sound_frame.h"
 
 alignas(4) uint8_t AudioRing[4][AudioSlotBytes];
@@ -96,6 +97,7 @@ bool OpenAudio(int32_t rate) {
 
 void AudioCallback(void * /*userdata*/, uint8_t *stream, int len) {
   AudioCallbackCount.fetch_add(1, std::memory_order_release); // read with acquire by AudioFrameDue
+  WakePacing();
   const uint8_t index = AudioRingIndex.load(std::memory_order_acquire);
   const uint8_t *slot = AudioRing[(index + 2) & 3];
   const size_t room = len > 0 ? static_cast<size_t>(len) : 0;

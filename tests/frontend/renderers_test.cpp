@@ -244,4 +244,86 @@ TEST_F(Renderers, MenuBitmapCopyKeepsTheRest) {
   EXPECT_EQ(bitmap[240 * 368], 0xDEADBEEFu);
 }
 
+// A frame drawn over the previous one redraws only the capture lines that
+// changed; the bitmap must come out exactly as a drawing from scratch, and
+// the changed rows must cover every pixel that differs.
+TEST_F(Renderers, RedrawOverThePreviousFrameEqualsAFreshDrawing) {
+  struct Case {
+    int scale;
+    bool full, scan, blend;
+    int filter;
+  };
+  const Case cases[] = {{1, false, false, false, 0}, {2, false, true, false, 0}, {3, false, true, false, 1},
+                        {3, true, false, false, 0},  {2, false, false, true, 0}, {3, false, true, true, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "scale " << c.scale << " full " << c.full << " scan " << c.scan << " blend "
+                                    << c.blend << " filter " << c.filter);
+    FillCaptures(3);
+    MakeBitmap(c.scale, c.full);
+    ScanlinesOn = c.scan;
+    ScanlineLevel = 3;
+    AntiFlickOn = c.blend;
+    AntiFlickShow = 1;
+    VideoFilter = static_cast<uint8_t>(c.filter);
+    RenderScreen();
+    EXPECT_EQ(ChangedRowFirst, 0);
+    EXPECT_EQ(ChangedRowLast, 300 * c.scale - 1);
+
+    // Nothing changed: nothing is redrawn.
+    RenderScreen();
+    EXPECT_GT(ChangedRowFirst, ChangedRowLast);
+
+    // A few cells of lines 5, 120 and 250 change in every buffer.
+    for (int line : {5, 120, 250})
+      for (uint8_t *buf : {CellBufferLive, CellBufferEven, CellBufferOdd}) {
+        buf[line * 96 + 20] ^= 0x5A;
+        buf[line * 96 + 47] ^= 0x33;
+      }
+    const std::vector<uint32_t> before = bitmap;
+    RenderScreen();
+    EXPECT_EQ(ChangedRowFirst, 5 * c.scale);
+    EXPECT_EQ(ChangedRowLast, 251 * c.scale - 1);
+    const std::vector<uint32_t> redrawn = bitmap, redrawnBack = back;
+    for (size_t i = 0; i < bitmap.size(); ++i)
+      if (bitmap[i] != before[i]) {
+        const int row = static_cast<int>(i / ScreenBitmapWidth);
+        ASSERT_TRUE(row >= ChangedRowFirst && row <= ChangedRowLast) << "row " << row;
+      }
+
+    // A palette change redraws everything.
+    PaletteColours[3] ^= 0x00102030;
+    RenderScreen();
+    EXPECT_EQ(ChangedRowFirst, 0);
+    EXPECT_EQ(ChangedRowLast, 300 * c.scale - 1);
+    PaletteColours[3] ^= 0x00102030;
+
+    MakeBitmap(c.scale, c.full);
+    back.assign(bitmap.size(), 0);
+    BackBitmapPixels = back.data();
+    RenderScreen();
+    EXPECT_TRUE(redrawn == bitmap);
+    if (c.filter == 1) {
+      EXPECT_TRUE(redrawnBack == back);
+    }
+  }
+}
+
+// Whatever else writes the bitmap makes the next standard frame draw it all.
+TEST_F(Renderers, OtherWritersOfTheBitmapForceAWholeRedraw) {
+  FillCaptures(4);
+  MakeBitmap(2, false);
+  RenderScreen();
+  const std::vector<uint32_t> picture = bitmap;
+  std::vector<uint32_t> menu(640 * 480, 0x12345678);
+  RenderBitmap(menu.data());
+  RenderScreen();
+  EXPECT_TRUE(picture == bitmap);
+  ClearBitmap();
+  RenderScreen();
+  EXPECT_TRUE(picture == bitmap);
+  RenderPages();
+  RenderScreen();
+  EXPECT_TRUE(picture == bitmap);
+}
+
 } // namespace
