@@ -49,7 +49,7 @@ void PumpAWhile() {
 class DebuggerWindow : public ::testing::Test {
 protected:
   void SetUp() override {
-    kvtest::EnsureMenuApp();
+    kvtest::EnsureQtApplication();
     machine_ = std::make_unique<kvtest::HeadlessMachine>(kvtest::HeadlessMachine::Audio::NoSound);
     for (size_t k = 0; k < sizeof LoopProgram; ++k)
       MemWriteByte(static_cast<uint16_t>(0x8000 + k), LoopProgram[k]);

@@ -7,8 +7,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,40 +19,18 @@
 #include <memory>
 #include <thread>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "frontend/gamepads.h"
 #include "frontend/keyboard_bindings.h"
 #include "gamepad_fixture.h"
 #include "machine/ini_file.h"
 #include "machine/machine_state.h"
 #include "machine/settings.h"
+#include "support/qt_application.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "test_frontend";
-  static char *argv[] = {name, nullptr};
-  if (QApplication::instance())
-    return;
-  // The font library keeps the blocks of its first set-up for good: made
-  // here, out of the leak checker's sight.
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_disable();
-#endif
-  new QApplication(argc, argv);
-  QFontMetrics(QApplication::font()).height();
-  QFontDatabase::families();
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_enable();
-#endif
-}
 
 // Runs the event loop until done() holds; false when it never did.
 template <class F> bool PumpUntil(F done) {
@@ -76,7 +52,7 @@ void PumpAWhile() {
 class GamepadWindow : public ::testing::Test {
 protected:
   void SetUp() override {
-    EnsureApp();
+    kvtest::EnsureQtApplication();
     savedDir_ = ProgramDir;
     ProgramDir = dir_.path().string() + "/";
     fs::copy_file(kvtest::StageDir() / "kstv.ini", dir_ / "kstv.ini");
