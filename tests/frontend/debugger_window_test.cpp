@@ -26,6 +26,7 @@
 #include "frontend/emulation_thread.h"
 #include "frontend/main_menu.h"
 #include "machine/frame_loop.h"
+#include "support/golden_image.h"
 #include "support/headless_machine.h"
 
 namespace {
@@ -407,24 +408,9 @@ TEST_F(DebuggerWindow, HexAndRomWritableOutliveTheWindow) {
   EXPECT_TRUE(again->WROMCheckBox->isChecked());
 }
 
-// tests/frontend/window_golden/<name>.png; KV_UPDATE_GOLDEN=1 rewrites it.
+// tests/frontend/window_golden/<name>.png.
 void ExpectGolden(const QImage &shot, const std::string &name) {
-  const std::filesystem::path golden = kvtest::TestSourceDir() / "frontend" / "window_golden" / (name + ".png");
-  if (std::getenv("KV_UPDATE_GOLDEN")) {
-    std::filesystem::create_directories(golden.parent_path());
-    ASSERT_TRUE(shot.save(QString::fromStdString(golden.string()), "PNG"));
-  }
-  const QImage want = QImage(QString::fromStdString(golden.string())).convertToFormat(QImage::Format_RGB32);
-  ASSERT_FALSE(want.isNull()) << golden << " is missing";
-  ASSERT_EQ(want.size(), shot.size());
-  int differing = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < shot.height(); ++y)
-    for (int x = 0; x < shot.width(); ++x)
-      if ((shot.pixel(x, y) & 0xFFFFFF) != (want.pixel(x, y) & 0xFFFFFF) && differing++ == 0) {
-        firstX = x;
-        firstY = y;
-      }
-  EXPECT_EQ(differing, 0) << name << ": first difference at (" << firstX << ", " << firstY << ")";
+  kvtest::ExpectGoldenImage(shot, kvtest::TestSourceDir() / "frontend" / "window_golden" / (name + ".png"));
 }
 
 TEST_F(DebuggerWindow, ScreenshotOfAKnownStateMatchesItsGoldenPicture) {
