@@ -80,3 +80,6 @@ private:
 void ShowColourLabel(QLabel *label, QRgb colour);
 // A box whose own background shows a colour.
 void ShowColourBox(QComboBox *box, QRgb colour);
+// The current colour slot chosen in either window (0-6, else ignored):
+// both windows' "Current Color" labels and boxes follow.
+void SelectCurrentBorderSlot(int index);
