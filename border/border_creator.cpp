@@ -225,12 +225,16 @@ void TFBorder::BgrndComboBoxChange() {
   StatusPanels[2]->setText(QString::fromStdString(BorderPaletteText()));
 }
 
+QRgb CurrentSlotLabelColour(uint8_t slot) {
+  // Background shows black here, whatever colours the background cells.
+  return slot == SlotBackground ? qRgb(0, 0, 0) : BorderSlotColor[slot];
+}
+
 void SelectCurrentBorderSlot(int index) {
   if (index < 0 || index > 6)
     return;
   BorderCurrentSlot = static_cast<uint8_t>(index);
-  // Background shows black here, whatever colours the background cells.
-  const QRgb colour = index == SlotBackground ? qRgb(0, 0, 0) : BorderSlotColor[index];
+  const QRgb colour = CurrentSlotLabelColour(BorderCurrentSlot);
   auto show = [&](QLabel *label, QComboBox *box) {
     ShowColourLabel(label, colour);
     const QSignalBlocker quiet(box);

@@ -251,7 +251,7 @@ void TFZoom::FormCreate() {
     const QSignalBlocker quiet(CurColorComboBox);
     CurColorComboBox->setCurrentIndex(BorderCurrentSlot);
   }
-  ShowColourLabel(Label8, BorderCurrentSlot == SlotBackground ? qRgb(0, 0, 0) : BorderSlotColor[BorderCurrentSlot]);
+  ShowColourLabel(Label8, CurrentSlotLabelColour(BorderCurrentSlot));
 }
 
 void TFZoom::FormDestroy() {
