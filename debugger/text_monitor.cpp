@@ -126,12 +126,23 @@ void Reload(MonitorView &v) {
   v.DumpAddress = v.MonitorHome.Dump;
 }
 
-void DrawAll(const MonitorCpu &cpu) {
-  DrawMonitorPorts(cpu);
+// The disassembly, CPU, stack and dump panels.
+void DrawViews(const MonitorCpu &cpu) {
   DrawMonitorDisasm(cpu);
   DrawMonitorCpu(cpu);
   DrawMonitorStack(cpu);
   DrawMonitorMemory(cpu);
+}
+
+// The same panels from their home addresses.
+void RedrawViews(const MonitorCpu &cpu) {
+  Reload(*cpu.View);
+  DrawViews(cpu);
+}
+
+void DrawAll(const MonitorCpu &cpu) {
+  DrawMonitorPorts(cpu);
+  DrawViews(cpu);
 }
 
 // After anything else drew over the whole screen: the caches no longer say
@@ -156,10 +167,7 @@ void StepOnce(const MonitorCpu &cpu) {
     Repaint(cpu);
     return;
   }
-  DrawMonitorDisasm(cpu);
-  DrawMonitorCpu(cpu);
-  DrawMonitorStack(cpu);
-  DrawMonitorMemory(cpu);
+  DrawViews(cpu);
   DrawMonitorPorts(cpu);
 }
 
@@ -299,11 +307,7 @@ void LineAssembler(const MonitorCpu &cpu, uint8_t letter) {
     ++v.DisasmSel;
   else
     v.MonitorHome.Disasm = v.MonitorLineAddrs[1];
-  Reload(v);
-  DrawMonitorDisasm(cpu);
-  DrawMonitorCpu(cpu);
-  DrawMonitorStack(cpu);
-  DrawMonitorMemory(cpu);
+  RedrawViews(cpu);
 }
 
 void DisasmKeys(const MonitorCpu &cpu, uint8_t key, uint8_t ext) {
@@ -599,11 +603,7 @@ void RunMonitor(const MonitorCpu &cpu) {
     }
     if (key == KeyCtrlI || (ext && key == KeyF6)) {
       MonitorPanel = static_cast<uint8_t>((MonitorPanel + 1) % 4);
-      Reload(v);
-      DrawMonitorDisasm(cpu);
-      DrawMonitorCpu(cpu);
-      DrawMonitorStack(cpu);
-      DrawMonitorMemory(cpu);
+      RedrawViews(cpu);
       continue;
     }
     if (key == KeyF1) {
@@ -626,11 +626,7 @@ void RunMonitor(const MonitorCpu &cpu) {
       if (key == KeyF4) {
         MonitorDecimal = static_cast<uint8_t>(1 - MonitorDecimal);
         DrawMonitorPorts(cpu);
-        Reload(v);
-        DrawMonitorDisasm(cpu);
-        DrawMonitorCpu(cpu);
-        DrawMonitorStack(cpu);
-        DrawMonitorMemory(cpu);
+        RedrawViews(cpu);
         continue;
       }
     }
