@@ -40,13 +40,6 @@ public:
 // 8000: INC HL; JR 8000, with interrupts off: PC and the T-states keep moving.
 const uint8_t LoopProgram[] = {0x23, 0x18, 0xFD};
 
-void PumpAWhile() {
-  for (int i = 0; i < 30; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
 class DebuggerWindow : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -152,7 +145,7 @@ void DebuggerWindow::OpensPausedAndResumesOnClose() {
   Open();
   const int32_t tacts = MainCpu.Tacts;
   const uint32_t pc = MainCpu.PC, hl = MainCpu.HL;
-  PumpAWhile();
+  kvtest::PumpAWhile();
   EXPECT_EQ(MainCpu.Tacts, tacts);
   EXPECT_EQ(MainCpu.PC, pc);
   EXPECT_EQ(MainCpu.HL, hl);
@@ -428,7 +421,7 @@ TEST_F(DebuggerWindow, ScreenshotOfAKnownStateMatchesItsGoldenPicture) {
   Form6->RefreshDisassembly();
   if (QWidget *w = QApplication::focusWidget())
     w->clearFocus();
-  PumpAWhile();
+  kvtest::PumpAWhile();
   ExpectGolden(Form6->grab().toImage().convertToFormat(QImage::Format_RGB32), "debugger_window");
 }
 

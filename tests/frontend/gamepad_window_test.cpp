@@ -41,14 +41,6 @@ template <class F> bool PumpUntil(F done) {
   return done();
 }
 
-// A few rounds of the event loop, for checks that nothing happens.
-void PumpAWhile() {
-  for (int i = 0; i < 30; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
 class GamepadWindow : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -101,7 +93,7 @@ protected:
   void AssignAndPress(int assign, padtest::VirtualPads &pads, int pad, int button) {
     form_->ButtonNumber(assign)->click();
     ASSERT_TRUE(form_->WaitingForButton());
-    PumpAWhile();
+    kvtest::PumpAWhile();
     pads.Button(pad, button, true);
     ASSERT_TRUE(PumpUntil([&] { return !form_->WaitingForButton(); }));
     pads.Button(pad, button, false);
@@ -185,7 +177,7 @@ TEST_F(GamepadWindow, GivenUpWaitsClearTheRow) {
 
     form_->ButtonNumber(1)->click();
     ASSERT_TRUE(form_->WaitingForButton());
-    PumpAWhile();
+    kvtest::PumpAWhile();
     ASSERT_TRUE(form_->WaitingForButton()) << "the wait lasts until something ends it";
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     switch (how) {
@@ -220,7 +212,7 @@ TEST_F(GamepadWindow, GivenUpWaitsClearTheRow) {
   AssignAndPress(1, pads, 0, 3);
   QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendEvent(form_.get(), &esc);
-  PumpAWhile();
+  kvtest::PumpAWhile();
   EXPECT_EQ(FileInteger("j1bfire"), 3);
   EXPECT_TRUE(form_->isVisible());
 }

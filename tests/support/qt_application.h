@@ -1,9 +1,14 @@
-// The one QApplication of a test program, made on first use.
+// The one QApplication of a test program, made on first use, and a few
+// turns of its event loop.
 #pragma once
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QFontMetrics>
+
+#include <chrono>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -28,6 +33,14 @@ inline void EnsureQtApplication() {
 #if defined(__SANITIZE_ADDRESS__)
   __lsan_enable();
 #endif
+}
+
+// A few rounds of the event loop, for checks that nothing happens.
+inline void PumpAWhile() {
+  for (int i = 0; i < 30; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 } // namespace kvtest
