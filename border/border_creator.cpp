@@ -225,20 +225,28 @@ void TFBorder::BgrndComboBoxChange() {
   StatusPanels[2]->setText(QString::fromStdString(BorderPaletteText()));
 }
 
-void TFBorder::CurColorComboBoxChange() {
-  const int index = CurColorComboBox->currentIndex();
+QRgb CurrentSlotLabelColour(uint8_t slot) {
+  // Background shows black here, whatever colours the background cells.
+  return slot == SlotBackground ? qRgb(0, 0, 0) : BorderSlotColor[slot];
+}
+
+void SelectCurrentBorderSlot(int index) {
   if (index < 0 || index > 6)
     return;
   BorderCurrentSlot = static_cast<uint8_t>(index);
-  // Background shows black here, whatever colours the background cells.
-  const QRgb colour = index == SlotBackground ? qRgb(0, 0, 0) : BorderSlotColor[index];
-  ShowColourLabel(Label8, colour);
-  if (FZoom) {
-    ShowColourLabel(FZoom->Label8, colour);
-    const QSignalBlocker quiet(FZoom->CurColorComboBox);
-    FZoom->CurColorComboBox->setCurrentIndex(index);
-  }
+  const QRgb colour = CurrentSlotLabelColour(BorderCurrentSlot);
+  auto show = [&](QLabel *label, QComboBox *box) {
+    ShowColourLabel(label, colour);
+    const QSignalBlocker quiet(box);
+    box->setCurrentIndex(index);
+  };
+  if (FBorder)
+    show(FBorder->Label8, FBorder->CurColorComboBox);
+  if (FZoom)
+    show(FZoom->Label8, FZoom->CurColorComboBox);
 }
+
+void TFBorder::CurColorComboBoxChange() { SelectCurrentBorderSlot(CurColorComboBox->currentIndex()); }
 
 void TFBorder::OpenButton1Click() {
   BorderDialogs &dialogs = ActiveBorderDialogs();

@@ -80,3 +80,8 @@ private:
 void ShowColourLabel(QLabel *label, QRgb colour);
 // A box whose own background shows a colour.
 void ShowColourBox(QComboBox *box, QRgb colour);
+// The colour a "Current Color" label shows for a slot (0-6).
+QRgb CurrentSlotLabelColour(uint8_t slot);
+// The current colour slot chosen in either window (0-6, else ignored):
+// both windows' "Current Color" labels and boxes follow.
+void SelectCurrentBorderSlot(int index);

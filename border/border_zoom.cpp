@@ -251,7 +251,7 @@ void TFZoom::FormCreate() {
     const QSignalBlocker quiet(CurColorComboBox);
     CurColorComboBox->setCurrentIndex(BorderCurrentSlot);
   }
-  ShowColourLabel(Label8, BorderCurrentSlot == SlotBackground ? qRgb(0, 0, 0) : BorderSlotColor[BorderCurrentSlot]);
+  ShowColourLabel(Label8, CurrentSlotLabelColour(BorderCurrentSlot));
 }
 
 void TFZoom::FormDestroy() {
@@ -455,16 +455,4 @@ void TFZoom::ClickModeBoxChange() {
   grid->setFocus();
 }
 
-void TFZoom::CurColorComboBoxChange() {
-  const int index = CurColorComboBox->currentIndex();
-  if (index < 0 || index > 6)
-    return;
-  BorderCurrentSlot = static_cast<uint8_t>(index);
-  const QRgb colour = index == SlotBackground ? qRgb(0, 0, 0) : BorderSlotColor[index];
-  ShowColourLabel(Label8, colour);
-  if (FBorder) {
-    ShowColourLabel(FBorder->Label8, colour);
-    const QSignalBlocker quiet(FBorder->CurColorComboBox);
-    FBorder->CurColorComboBox->setCurrentIndex(index);
-  }
-}
+void TFZoom::CurColorComboBoxChange() { SelectCurrentBorderSlot(CurColorComboBox->currentIndex()); }

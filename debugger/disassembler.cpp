@@ -51,25 +51,21 @@ void AppendHexDigits(std::string &out, unsigned value, int digits) {
     out += HexDigits[(value >> shift) & 0xF];
 }
 
-// n, and the RST target
-void AppendByte(std::string &out, uint8_t value, bool hex) {
+// The prefix and a fixed number of hex digits, or plain decimal.
+void AppendNumber(std::string &out, unsigned value, bool hex, int hexDigits) {
   if (hex) {
     out += DisasmHexPrefix;
-    AppendHexDigits(out, value, 2);
+    AppendHexDigits(out, value, hexDigits);
   } else {
     AppendDecimal(out, value);
   }
 }
 
+// n, and the RST target
+void AppendByte(std::string &out, uint8_t value, bool hex) { AppendNumber(out, value, hex, 2); }
+
 // nn, and the target of JR and DJNZ
-void AppendWord(std::string &out, uint16_t value, bool hex) {
-  if (hex) {
-    out += DisasmHexPrefix;
-    AppendHexDigits(out, value, 4);
-  } else {
-    AppendDecimal(out, value);
-  }
-}
+void AppendWord(std::string &out, uint16_t value, bool hex) { AppendNumber(out, value, hex, 4); }
 
 // "(IX+#05)", "(IY-128)"
 void AppendIndexed(std::string &out, const char *index, uint8_t d, bool hex) {
@@ -77,14 +73,19 @@ void AppendIndexed(std::string &out, const char *index, uint8_t d, bool hex) {
   out += index;
   const int value = static_cast<int8_t>(d);
   out += value < 0 ? '-' : '+';
-  const unsigned magnitude = static_cast<unsigned>(value < 0 ? -value : value);
-  if (hex) {
-    out += DisasmHexPrefix;
-    AppendHexDigits(out, magnitude, 2);
-  } else {
-    AppendDecimal(out, magnitude);
-  }
+  AppendNumber(out, static_cast<unsigned>(value < 0 ? -value : value), hex, 2);
   out += ')';
+}
+
+// The CB-page operation before its operand: "RLC ", "BIT 3,", ...
+void AppendBitOperation(std::string &out, int x, int y) {
+  if (x == 0) {
+    out += DisasmTables.Rot[y];
+  } else {
+    out += BitOps[x];
+    out += static_cast<char>('0' + y);
+    out += ',';
+  }
 }
 
 struct Decoder {
@@ -96,6 +97,20 @@ struct Decoder {
 
   uint8_t At(int i) const { return ReadSource(static_cast<uint16_t>(address + i), source); }
   uint16_t WordAt(int i) const { return static_cast<uint16_t>(b[i] | b[i + 1] << 8); }
+  // "LD (nn),reg" and "LD reg,(nn)" with nn at byte i.
+  void StoreTo(int i, const char *reg) {
+    text += "LD (";
+    AppendWord(text, WordAt(i), hex);
+    text += "),";
+    text += reg;
+  }
+  void LoadFrom(int i, const char *reg) {
+    text += "LD ";
+    text += reg;
+    text += ",(";
+    AppendWord(text, WordAt(i), hex);
+    text += ')';
+  }
 
   int Unprefixed();
   int CB();
@@ -147,15 +162,11 @@ int Decoder::Unprefixed() {
         text += Short[y];
         return 1;
       }
-      if (y & 1) {
-        text += y == 5 ? "LD HL,(" : "LD A,(";
-        AppendWord(text, WordAt(1), hex);
-        text += ')';
-      } else {
-        text += "LD (";
-        AppendWord(text, WordAt(1), hex);
-        text += y == 4 ? "),HL" : "),A";
-      }
+      const char *reg = y == 4 || y == 5 ? "HL" : "A";
+      if (y & 1)
+        LoadFrom(1, reg);
+      else
+        StoreTo(1, reg);
       return 3;
     }
     case 3:
@@ -279,13 +290,7 @@ int Decoder::Unprefixed() {
 int Decoder::CB() {
   const uint8_t op = b[1];
   const int x = op >> 6, y = (op >> 3) & 7, z = op & 7;
-  if (x == 0) {
-    text += T.Rot[y];
-  } else {
-    text += BitOps[x];
-    text += static_cast<char>('0' + y);
-    text += ',';
-  }
+  AppendBitOperation(text, x, y);
   text += T.R[z];
   return 2;
 }
@@ -321,18 +326,10 @@ int Decoder::ED() {
     return 2;
   case 3:
     b[3] = At(3);
-    if (q == 0) {
-      text += "LD (";
-      AppendWord(text, WordAt(2), hex);
-      text += "),";
-      text += T.Rp[p];
-    } else {
-      text += "LD ";
-      text += T.Rp[p];
-      text += ",(";
-      AppendWord(text, WordAt(2), hex);
-      text += ')';
-    }
+    if (q == 0)
+      StoreTo(2, T.Rp[p]);
+    else
+      LoadFrom(2, T.Rp[p]);
     return 4;
   case 4:
     text += "NEG";
@@ -372,17 +369,10 @@ int Decoder::Indexed(const char *ix, const char *ixh, const char *ixl) {
     AppendWord(text, WordAt(2), hex);
     return 4;
   case 0x22:
-    text += "LD (";
-    AppendWord(text, WordAt(2), hex);
-    text += "),";
-    text += ix;
+    StoreTo(2, ix);
     return 4;
   case 0x2A:
-    text += "LD ";
-    text += ix;
-    text += ",(";
-    AppendWord(text, WordAt(2), hex);
-    text += ')';
+    LoadFrom(2, ix);
     return 4;
   case 0x23:
   case 0x2B:
@@ -488,13 +478,7 @@ int Decoder::IndexedBits(const char *ix) {
     text += T.R[z];
     text += ',';
   }
-  if (x == 0) {
-    text += T.Rot[y];
-  } else {
-    text += BitOps[x];
-    text += static_cast<char>('0' + y);
-    text += ',';
-  }
+  AppendBitOperation(text, x, y);
   AppendIndexed(text, ix, b[2], hex);
   return 4;
 }

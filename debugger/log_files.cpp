@@ -26,3 +26,7 @@ bool WriteLogReport(const std::string &path, const std::string &text) {
     Gui->ShowMessage("ERROR", message);
   return false;
 }
+
+std::string LogPadRight(const std::string &s, size_t width) {
+  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}

@@ -12,3 +12,5 @@ std::string LogReportPath(const char *name);
 // (on standard error and in an "ERROR" box) and returns false. The caller
 // goes on either way.
 bool WriteLogReport(const std::string &path, const std::string &text);
+// The text padded with spaces to the width (a longer text stays whole).
+std::string LogPadRight(const std::string &s, size_t width);

@@ -1,10 +1,10 @@
 // The memory access log: recording from the memory hooks, and the reports.
 #include "debugger/mem_log.h"
 
-#include <cstdio>
 #include <cstring>
 #include <unordered_set>
 
+#include "cpu/byte_text.h"
 #include "debugger/disassembler.h"
 #include "debugger/log_files.h"
 #include "debugger/port_log.h"
@@ -35,12 +35,6 @@ constexpr uint8_t FlagWrite = 0x20;
 // instruction, too many for a linear search per access.
 std::unordered_set<uint32_t> ReadPairs, WritePairs;
 
-std::string Hex4(unsigned value) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%04X", value & 0xFFFF);
-  return buf;
-}
-
 void Record(uint16_t address, uint32_t *count, uint8_t flag, std::vector<MemLogEntry> &lists,
             std::unordered_set<uint32_t> &pairs) {
   ++count[address];
@@ -50,7 +44,7 @@ void Record(uint16_t address, uint32_t *count, uint8_t flag, std::vector<MemLogE
   const uint16_t at = MemLogPC;
   MemLogEntry &e = lists[at];
   if (pairs.insert(static_cast<uint32_t>(at) << 16 | address).second)
-    e.Addrs.push_back(Hex4(address));
+    e.Addrs.push_back(HexWord(address));
   DisasmLine line;
   Disassemble(at, true, CpuSourceMain, line);
   if (!ListHasText(e.Code, line.Text)) {
@@ -59,18 +53,14 @@ void Record(uint16_t address, uint32_t *count, uint8_t flag, std::vector<MemLogE
   }
 }
 
-std::string PadRight(const std::string &s, size_t width) {
-  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
-}
-
 void AddressLines(std::string &out, const std::vector<MemLogEntry> &lists, const char *side) {
   for (size_t a = 0; a < lists.size(); ++a) {
     const MemLogEntry &e = lists[a];
     if (e.Addrs.empty())
       continue;
-    out += "Address " + Hex4(static_cast<unsigned>(a)) + " ";
+    out += "Address " + HexWord(static_cast<uint16_t>(a)) + " ";
     for (size_t j = 0; j < e.Code.size(); ++j)
-      out += "(" + PadRight(e.Code[j], 15) + ")" + PadRight(j < e.Banks.size() ? e.Banks[j] : "", 10);
+      out += "(" + LogPadRight(e.Code[j], 15) + ")" + LogPadRight(j < e.Banks.size() ? e.Banks[j] : "", 10);
     out += side;
     out += " address(es):";
     for (const std::string &addr : e.Addrs)
@@ -84,10 +74,12 @@ std::string ReportText() {
   out += "===================== MEMORY ACCESS COUNT (READS OUTSIDE OF OPCODE)=====================\n";
   for (unsigned a = 0; a < 65536; ++a)
     if (MemLogReadCount[a])
-      out += "Mem " + Hex4(a) + " read  count=" + std::to_string(MemLogReadCount[a]) + "\n";
+      out += "Mem " + HexWord(static_cast<uint16_t>(a)) + " read  count=" + std::to_string(MemLogReadCount[a]) +
+             "\n";
   for (unsigned a = 0; a < 65536; ++a)
     if (MemLogWriteCount[a])
-      out += "Mem " + Hex4(a) + " write count=" + std::to_string(MemLogWriteCount[a]) + "\n";
+      out += "Mem " + HexWord(static_cast<uint16_t>(a)) + " write count=" + std::to_string(MemLogWriteCount[a]) +
+             "\n";
   out += "===================== ADDRESSES OF OPCODES ACCESSING MEMORY =====================\n";
   AddressLines(out, MemLogReadLists, "read ");
   AddressLines(out, MemLogWriteLists, "write");
@@ -104,11 +96,9 @@ void LayoutLines(std::string &out, unsigned from, unsigned to) {
     if (high == 0 || (high & 0x40))
       continue;
     const int data = (high >> 4) & 3;
-    out += Hex4(a) + ": ";
+    out += HexWord(static_cast<uint16_t>(a)) + ": ";
     if (high & 0x80) {
-      char nn[4];
-      std::snprintf(nn, sizeof nn, "%02X", f & 0x0F);
-      out += std::string("CODE opcb") + nn;
+      out += "CODE opcb" + HexByte(static_cast<uint8_t>(f & 0x0F));
       if (data)
         out += std::string("/") + Data[data];
     } else {

@@ -1,5 +1,8 @@
 #include "debugger/monitor_boxes.h"
 
+#include <optional>
+#include <utility>
+
 #include "cpu/byte_text.h"
 #include "frontend/text_screen.h"
 
@@ -32,15 +35,15 @@ int32_t FieldValue(const std::string &text) {
   return v < -1 ? -1 : v;
 }
 
-// The shared loop of the three number boxes: the field holds at most
-// maxChars characters; cellMarks lets the cell editor's end marks in.
-int32_t NumberBox(int column, int row, uint8_t frameAttr, int fieldWidth, size_t maxChars, std::string text,
-                  bool cellMarks) {
+// The loop of a box with a one-line field, the screen kept around it:
+// Backspace, Enter (the text) and Esc (nothing); draw shows the box with
+// the text, takes says whether a key goes into the field. Extended keys
+// are passed over.
+template <class Draw, class Takes>
+std::optional<std::string> EditField(std::string text, Draw draw, Takes takes) {
   ScreenKept kept;
   for (;;) {
-    DrawFrameBox(row, column, 1, 7, frameAttr, 1, ' ');
-    FillTextRect(row, column + 1, 1, fieldWidth, 0x1E, ' ');
-    PrintAt(row, column + 1, 0x1F, text);
+    draw(text);
     uint8_t ext;
     const uint8_t key = NextKey(ext);
     if (ext)
@@ -49,15 +52,33 @@ int32_t NumberBox(int column, int row, uint8_t frameAttr, int fieldWidth, size_t
       if (!text.empty())
         text.pop_back();
     } else if (key == 0x0D) {
-      return FieldValue(text);
+      return text;
     } else if (key == 0x1B) {
-      return -1;
-    } else if (text.size() < maxChars) {
-      const bool mark = key == '(' || key == ')' || key == '+' || key == ',' || key == '.';
-      if (IsHexDigit(key) || (cellMarks && mark && !text.empty() && text[0] == '#'))
-        text += static_cast<char>(key);
+      return std::nullopt;
+    } else if (takes(text, key)) {
+      text += static_cast<char>(key);
     }
   }
+}
+
+// The three number boxes: the field holds at most maxChars characters;
+// cellMarks lets the cell editor's end marks in.
+int32_t NumberBox(int column, int row, uint8_t frameAttr, int fieldWidth, size_t maxChars, std::string text,
+                  bool cellMarks) {
+  const std::optional<std::string> entered = EditField(
+      std::move(text),
+      [&](const std::string &t) {
+        DrawFrameBox(row, column, 1, 7, frameAttr, 1, ' ');
+        FillTextRect(row, column + 1, 1, fieldWidth, 0x1E, ' ');
+        PrintAt(row, column + 1, 0x1F, t);
+      },
+      [&](const std::string &t, uint8_t key) {
+        if (t.size() >= maxChars)
+          return false;
+        const bool mark = key == '(' || key == ')' || key == '+' || key == ',' || key == '.';
+        return IsHexDigit(key) || (cellMarks && mark && !t.empty() && t[0] == '#');
+      });
+  return entered ? FieldValue(*entered) : -1;
 }
 
 } // namespace
@@ -75,27 +96,15 @@ int32_t InputMemCell(int column, int row, uint8_t frameAttr, uint8_t firstChar) 
 }
 
 std::string MonitorLineInput(uint8_t firstChar) {
-  ScreenKept kept;
-  std::string text(1, static_cast<char>(firstChar));
-  for (;;) {
-    DrawFrameBox(9, 20, 3, 40, 0x5F, 1, ' ');
-    FillTextRect(10, 21, 1, 38, 0x1E, ' ');
-    PrintAt(10, 21, 0x1F, text);
-    uint8_t ext;
-    const uint8_t key = NextKey(ext);
-    if (ext)
-      continue;
-    if (key == 0x08) {
-      if (!text.empty())
-        text.pop_back();
-    } else if (key == 0x0D) {
-      return text;
-    } else if (key == 0x1B) {
-      return "";
-    } else if (key >= 32 && text.size() < 38) {
-      text += static_cast<char>(key);
-    }
-  }
+  return EditField(
+             std::string(1, static_cast<char>(firstChar)),
+             [](const std::string &t) {
+               DrawFrameBox(9, 20, 3, 40, 0x5F, 1, ' ');
+               FillTextRect(10, 21, 1, 38, 0x1E, ' ');
+               PrintAt(10, 21, 0x1F, t);
+             },
+             [](const std::string &t, uint8_t key) { return key >= 32 && t.size() < 38; })
+      .value_or("");
 }
 
 bool ConfirmRemoveBreakpoints() {

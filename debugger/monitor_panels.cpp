@@ -82,8 +82,16 @@ constexpr Table MakeEDLengths() {
   return t;
 }
 
-
 inline uint16_t W16(uint32_t v) { return static_cast<uint16_t>(v); }
+
+// While a panel is drawn line by line: where a scroll by one line and by a
+// page would start, from the address after line i.
+void NoteScroll(int i, int lines, uint32_t next, uint32_t &scrollLine, uint32_t &scrollPage) {
+  if (i == 0)
+    scrollLine = next;
+  else if (i == lines - 2)
+    scrollPage = next;
+}
 
 // Decimal right-aligned in width columns.
 std::string DecRight(uint32_t v, size_t width) {
@@ -173,10 +181,7 @@ void DrawMonitorDisasm(const MonitorCpu &cpu) {
       v.StepOverOk = StepsOver(cpu.ReadByte(a), cpu.ReadByte(W16(a + 1)));
     }
     v.DisasmTop = W16(a + line.Length);
-    if (i == 0)
-      v.DisasmScrollLine = v.DisasmTop;
-    else if (i == DisasmLines - 2)
-      v.DisasmScrollPage = v.DisasmTop;
+    NoteScroll(i, DisasmLines, v.DisasmTop, v.DisasmScrollLine, v.DisasmScrollPage);
   }
   if (MonitorPanel == 0)
     RecolorRect(13 + v.DisasmSel, 13, 1, 34,
@@ -208,10 +213,7 @@ void DrawMonitorStack(const MonitorCpu &cpu) {
     if (GetCellAttr(row, 49) != want)
       RecolorRect(row, 49, 1, 11, want);
     v.StackViewTop = W16(a + 2);
-    if (i == 0)
-      v.StackScrollLine = v.StackViewTop;
-    else if (i == StackLines - 2)
-      v.StackScrollPage = v.StackViewTop;
+    NoteScroll(i, StackLines, v.StackViewTop, v.StackScrollLine, v.StackScrollPage);
   }
   PresentMenuScreen();
 }
@@ -239,10 +241,7 @@ void DrawMonitorMemory(const MonitorCpu &cpu) {
       PrintAt(3 + i, 19, AttrPanel, text);
     }
     v.DumpAddress = W16(a + 8);
-    if (i == 0)
-      v.DumpScrollLine = v.DumpAddress;
-    else if (i == DumpRows - 2)
-      v.DumpScrollPage = v.DumpAddress;
+    NoteScroll(i, DumpRows, v.DumpAddress, v.DumpScrollLine, v.DumpScrollPage);
   }
   const uint8_t cursor = MonitorPanel == 2 ? AttrSelected : AttrPanel;
   RecolorRect(3 + v.DumpRow, 26 + 3 * v.DumpCol, 1, 2, cursor);

@@ -1,8 +1,7 @@
 // The port access log: recording from the port bus, and the report.
 #include "debugger/port_log.h"
 
-#include <cstdio>
-
+#include "cpu/byte_text.h"
 #include "cpu/z80_core.h"
 #include "debugger/disassembler.h"
 #include "debugger/log_files.h"
@@ -29,12 +28,6 @@ size_t PatternCount() {
   return n < MaskedPorts.Text.size() ? n : MaskedPorts.Text.size();
 }
 
-std::string Hex4(unsigned value) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%04X", value & 0xFFFF);
-  return buf;
-}
-
 struct Side {
   uint32_t *Count;
   std::vector<PortLogEntry> &Lists;
@@ -52,7 +45,7 @@ void Record(const Side &side, uint16_t port) {
   // PC still holds the address of the instruction making the access.
   const uint16_t at = static_cast<uint16_t>(MainCpu.PC);
   PortLogEntry &e = side.Lists[at];
-  const std::string t = Hex4(port);
+  const std::string t = HexWord(port);
   if (!ListHasText(e.Ports, t)) {
     e.Ports.push_back(t);
     e.Banks.push_back(BankName(at));
@@ -71,10 +64,6 @@ void Record(const Side &side, uint16_t port) {
   }
 }
 
-std::string PadRight(const std::string &s, size_t width) {
-  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
-}
-
 // "Address 8000 (OUT (#FE),A  )[RAM2]  write port(s): [00FE]"
 void AddressLines(std::string &out, const std::vector<PortLogEntry> &lists, const char *side, bool masked) {
   for (size_t a = 0; a < lists.size(); ++a) {
@@ -82,9 +71,9 @@ void AddressLines(std::string &out, const std::vector<PortLogEntry> &lists, cons
     const std::vector<std::string> &items = masked ? e.Masked : e.Ports;
     if (items.empty())
       continue;
-    out += "Address " + Hex4(static_cast<unsigned>(a));
+    out += "Address " + HexWord(static_cast<uint16_t>(a));
     for (const std::string &code : e.Code)
-      out += " (" + PadRight(code, 12) + ")";
+      out += " (" + LogPadRight(code, 12) + ")";
     if (!e.Banks.empty())
       out += e.Banks.front();
     out += "  ";
@@ -102,14 +91,15 @@ std::string ReportText() {
   for (const Side &side : {ReadSide(), WriteSide()})
     for (unsigned p = 0; p < 65536; ++p)
       if (side.Count[p])
-        out += "Port " + Hex4(p) + " " + side.Name + " count=" + std::to_string(side.Count[p]) + "\n";
+        out += "Port " + HexWord(static_cast<uint16_t>(p)) + " " + side.Name +
+               " count=" + std::to_string(side.Count[p]) + "\n";
   out += "===================== MASKED PORTS I/O ACCESS COUNT =====================\n";
   const size_t n = PatternCount();
   for (const Side &side : {ReadSide(), WriteSide()})
     for (size_t i = 0; i < n && i < side.PatternCounts.size(); ++i)
       if (side.PatternCounts[i])
-        out += MaskedPorts.Text[i] + " [#" + Hex4(static_cast<unsigned>(Bin16ToInt(MaskedPorts.Text[i]))) + "#] " +
-               side.Name + " count=" + std::to_string(side.PatternCounts[i]) + "\n";
+        out += MaskedPorts.Text[i] + " [#" + HexWord(static_cast<uint16_t>(Bin16ToInt(MaskedPorts.Text[i]))) +
+               "#] " + side.Name + " count=" + std::to_string(side.PatternCounts[i]) + "\n";
   out += "===================== ADDRESSES OF OPCODES ACCESSING PORTS =====================\n";
   AddressLines(out, PortLogReadLists, "read", false);
   AddressLines(out, PortLogWriteLists, "write", false);

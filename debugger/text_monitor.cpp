@@ -94,14 +94,21 @@ constexpr uint8_t KeyHome = 71, KeyUp = 72, KeyPgUp = 73, KeyLeft = 75, KeyRight
 
 inline uint32_t W16(uint32_t v) { return v & 0xFFFF; }
 
-// Opening steps 3 to 5: caches emptied, cursors and views on PC and SP.
-void Rehome(const MonitorCpu &cpu) {
+// Empties the caches of what the stack, dump and flags show, so the next
+// drawing prints them all.
+void ForgetShown(const MonitorCpu &cpu) {
   MonitorView &v = *cpu.View;
   for (std::string &s : v.StackLineShown)
     s.clear();
   for (std::string &s : v.DumpLineShown)
     s.clear();
   v.FlagsShown = static_cast<uint8_t>(RegHi(cpu.Regs->AF) + 1);
+}
+
+// Opening steps 3 to 5: caches emptied, cursors and views on PC and SP.
+void Rehome(const MonitorCpu &cpu) {
+  MonitorView &v = *cpu.View;
+  ForgetShown(cpu);
   v.DisasmSel = 0;
   v.StackSel = 2;
   v.DumpRow = 0;
@@ -119,23 +126,29 @@ void Reload(MonitorView &v) {
   v.DumpAddress = v.MonitorHome.Dump;
 }
 
-void DrawAll(const MonitorCpu &cpu) {
-  DrawMonitorPorts(cpu);
+// The disassembly, CPU, stack and dump panels.
+void DrawViews(const MonitorCpu &cpu) {
   DrawMonitorDisasm(cpu);
   DrawMonitorCpu(cpu);
   DrawMonitorStack(cpu);
   DrawMonitorMemory(cpu);
 }
 
+// The same panels from their home addresses.
+void RedrawViews(const MonitorCpu &cpu) {
+  Reload(*cpu.View);
+  DrawViews(cpu);
+}
+
+void DrawAll(const MonitorCpu &cpu) {
+  DrawMonitorPorts(cpu);
+  DrawViews(cpu);
+}
+
 // After anything else drew over the whole screen: the caches no longer say
 // what is shown, so everything is drawn again on a fresh background.
 void Repaint(const MonitorCpu &cpu) {
-  MonitorView &v = *cpu.View;
-  for (std::string &s : v.StackLineShown)
-    s.clear();
-  for (std::string &s : v.DumpLineShown)
-    s.clear();
-  v.FlagsShown = static_cast<uint8_t>(RegHi(cpu.Regs->AF) + 1);
+  ForgetShown(cpu);
   MenuBackground();
   DrawAll(cpu);
 }
@@ -154,11 +167,29 @@ void StepOnce(const MonitorCpu &cpu) {
     Repaint(cpu);
     return;
   }
-  DrawMonitorDisasm(cpu);
-  DrawMonitorCpu(cpu);
-  DrawMonitorStack(cpu);
-  DrawMonitorMemory(cpu);
+  DrawViews(cpu);
   DrawMonitorPorts(cpu);
+}
+
+// Up and PgUp on a panel: the cursor moves up (PgUp to the first line);
+// on the first line the home address steps back instead.
+void CursorUp(int &sel, bool page, uint32_t &home, uint32_t step) {
+  if (sel > 0)
+    sel = page ? 0 : sel - 1;
+  else
+    home = W16(home - step);
+}
+
+// Down and PgDn on a panel of the given lines: the cursor moves down (PgDn
+// to the last line); on the last line the view starts at the address the
+// drawing left in scrollTo instead. False when the view scrolled so.
+bool CursorDown(int &sel, int lines, bool page, uint32_t &top, uint32_t scrollTo) {
+  if (sel < lines - 1) {
+    sel = page ? lines - 1 : sel + 1;
+    return true;
+  }
+  top = scrollTo;
+  return false;
 }
 
 void RedrawDisasmFromHome(const MonitorCpu &cpu) {
@@ -276,11 +307,7 @@ void LineAssembler(const MonitorCpu &cpu, uint8_t letter) {
     ++v.DisasmSel;
   else
     v.MonitorHome.Disasm = v.MonitorLineAddrs[1];
-  Reload(v);
-  DrawMonitorDisasm(cpu);
-  DrawMonitorCpu(cpu);
-  DrawMonitorStack(cpu);
-  DrawMonitorMemory(cpu);
+  RedrawViews(cpu);
 }
 
 void DisasmKeys(const MonitorCpu &cpu, uint8_t key, uint8_t ext) {
@@ -306,21 +333,12 @@ void DisasmKeys(const MonitorCpu &cpu, uint8_t key, uint8_t ext) {
           MonitorStepBackOn(cpu);
       break;
     case KeyDown:
-      if (v.DisasmSel < DisasmLines - 1) {
-        ++v.DisasmSel;
-      } else {
-        v.DisasmTop = v.DisasmScrollLine;
-        fromHome = false;
-      }
+    case KeyPgDn: {
+      const bool page = key == KeyPgDn;
+      fromHome = CursorDown(v.DisasmSel, DisasmLines, page, v.DisasmTop,
+                            page ? v.DisasmScrollPage : v.DisasmScrollLine);
       break;
-    case KeyPgDn:
-      if (v.DisasmSel < DisasmLines - 1) {
-        v.DisasmSel = DisasmLines - 1;
-      } else {
-        v.DisasmTop = v.DisasmScrollPage;
-        fromHome = false;
-      }
-      break;
+    }
     default: return;
     }
     if (fromHome)
@@ -349,33 +367,16 @@ void StackKeys(const MonitorCpu &cpu, uint8_t key, uint8_t ext) {
     bool fromHome = true;
     switch (key) {
     case KeyUp:
-      if (v.StackSel > 0)
-        --v.StackSel;
-      else
-        v.MonitorHome.Stack = W16(v.MonitorHome.Stack - 2);
-      break;
     case KeyPgUp:
-      if (v.StackSel > 0)
-        v.StackSel = 0;
-      else
-        v.MonitorHome.Stack = W16(v.MonitorHome.Stack - 20);
+      CursorUp(v.StackSel, key == KeyPgUp, v.MonitorHome.Stack, key == KeyPgUp ? 20 : 2);
       break;
     case KeyDown:
-      if (v.StackSel < StackLines - 1) {
-        ++v.StackSel;
-      } else {
-        v.StackViewTop = v.StackScrollLine;
-        fromHome = false;
-      }
+    case KeyPgDn: {
+      const bool page = key == KeyPgDn;
+      fromHome = CursorDown(v.StackSel, StackLines, page, v.StackViewTop,
+                            page ? v.StackScrollPage : v.StackScrollLine);
       break;
-    case KeyPgDn:
-      if (v.StackSel < StackLines - 1) {
-        v.StackSel = StackLines - 1;
-      } else {
-        v.StackViewTop = v.StackScrollPage;
-        fromHome = false;
-      }
-      break;
+    }
     default: return;
     }
     if (fromHome)
@@ -419,33 +420,16 @@ void DumpKeys(const MonitorCpu &cpu, uint8_t key, uint8_t ext) {
     bool fromHome = true;
     switch (key) {
     case KeyUp:
-      if (v.DumpRow > 0)
-        --v.DumpRow;
-      else
-        v.MonitorHome.Dump = W16(v.MonitorHome.Dump - 8);
-      break;
     case KeyPgUp:
-      if (v.DumpRow > 0)
-        v.DumpRow = 0;
-      else
-        v.MonitorHome.Dump = W16(v.MonitorHome.Dump - 56);
+      CursorUp(v.DumpRow, key == KeyPgUp, v.MonitorHome.Dump, key == KeyPgUp ? 56 : 8);
       break;
     case KeyDown:
-      if (v.DumpRow < DumpRows - 1) {
-        ++v.DumpRow;
-      } else {
-        v.DumpAddress = v.DumpScrollLine;
-        fromHome = false;
-      }
+    case KeyPgDn: {
+      const bool page = key == KeyPgDn;
+      fromHome = CursorDown(v.DumpRow, DumpRows, page, v.DumpAddress,
+                            page ? v.DumpScrollPage : v.DumpScrollLine);
       break;
-    case KeyPgDn:
-      if (v.DumpRow < DumpRows - 1) {
-        v.DumpRow = DumpRows - 1;
-      } else {
-        v.DumpAddress = v.DumpScrollPage;
-        fromHome = false;
-      }
-      break;
+    }
     case KeyHome: v.DumpCol = 0; break;
     case KeyEnd: v.DumpCol = 7; break;
     case KeyLeft:
@@ -619,11 +603,7 @@ void RunMonitor(const MonitorCpu &cpu) {
     }
     if (key == KeyCtrlI || (ext && key == KeyF6)) {
       MonitorPanel = static_cast<uint8_t>((MonitorPanel + 1) % 4);
-      Reload(v);
-      DrawMonitorDisasm(cpu);
-      DrawMonitorCpu(cpu);
-      DrawMonitorStack(cpu);
-      DrawMonitorMemory(cpu);
+      RedrawViews(cpu);
       continue;
     }
     if (key == KeyF1) {
@@ -646,11 +626,7 @@ void RunMonitor(const MonitorCpu &cpu) {
       if (key == KeyF4) {
         MonitorDecimal = static_cast<uint8_t>(1 - MonitorDecimal);
         DrawMonitorPorts(cpu);
-        Reload(v);
-        DrawMonitorDisasm(cpu);
-        DrawMonitorCpu(cpu);
-        DrawMonitorStack(cpu);
-        DrawMonitorMemory(cpu);
+        RedrawViews(cpu);
         continue;
       }
     }

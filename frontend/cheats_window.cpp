@@ -161,10 +161,11 @@ TForm4::TForm4(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTo
 void TForm4::GameListBoxSelectionChange() {
   XPokeLabel->hide();
   XPokeEdit->hide();
-  ClearPokes();
   QListWidgetItem *game = GameListBox->currentItem();
   if (game && game->isSelected())
-    ReadGamePokes(game->data(Qt::UserRole).toByteArray().toStdString());
+    ReadGamePokes(game->data(Qt::UserRole).toByteArray().toStdString()); // clears the tables first
+  else
+    ClearPokes();
   PokeCheckListBox->clear();
   for (int k = 1; k <= CheatCount; ++k) {
     auto *item = new QListWidgetItem(QString::fromStdString(CheatNames[k]), PokeCheckListBox);

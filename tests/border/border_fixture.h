@@ -14,8 +14,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QMouseEvent>
 
 #include "border/border_creator.h"
@@ -23,30 +21,10 @@
 #include "border/border_zoom.h"
 #include "machine/ini_file.h"
 #include "machine/settings.h"
+#include "support/qt_application.h"
 #include "support/test_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace kvtest {
-
-inline void EnsureBorderApp() {
-  static int argc = 1;
-  static char name[] = "test_border";
-  static char *argv[] = {name, nullptr};
-  if (QApplication::instance())
-    return;
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_disable();
-#endif
-  new QApplication(argc, argv);
-  QFontMetrics(QApplication::font()).height();
-  QFontDatabase::families();
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_enable();
-#endif
-}
 
 // Names handed to the dialogs in turn ("" cancels) and the messages shown.
 class ScriptedBorderDialogs : public BorderDialogs {
@@ -73,7 +51,7 @@ private:
 class BorderWindows : public ::testing::Test {
 protected:
   void SetUp() override {
-    EnsureBorderApp();
+    EnsureQtApplication();
     ini_ = std::make_unique<IniFile>((dir / "kstv.ini").string());
     SettingsIni = ini_.get();
     SetBorderDialogs(&dialogs);

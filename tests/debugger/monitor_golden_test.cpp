@@ -4,12 +4,9 @@
 // screen under the box comes back exactly when it closes.
 #include "monitor_fixture.h"
 
-#include <QImage>
-
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
+#include "support/golden_image.h"
 #include "support/test_support.h"
 
 using namespace montest;
@@ -17,27 +14,7 @@ using namespace montest;
 namespace {
 
 void ExpectGolden(const std::string &name) {
-  kvtest::TempDir dir;
-  const std::string written = (dir / (name + ".png")).string();
-  QImage shot(reinterpret_cast<const uchar *>(MenuPixels), MenuPixelWidth, MenuPixelHeight, QImage::Format_RGB32);
-  ASSERT_TRUE(shot.save(QString::fromStdString(written), "PNG"));
-  const QImage back = QImage(QString::fromStdString(written)).convertToFormat(QImage::Format_RGB32);
-  const std::filesystem::path golden = kvtest::TestSourceDir() / "debugger" / "monitor_golden" / (name + ".png");
-  if (std::getenv("KV_UPDATE_GOLDEN")) {
-    std::filesystem::create_directories(golden.parent_path());
-    ASSERT_TRUE(back.save(QString::fromStdString(golden.string()), "PNG"));
-  }
-  const QImage want = QImage(QString::fromStdString(golden.string())).convertToFormat(QImage::Format_RGB32);
-  ASSERT_FALSE(want.isNull()) << golden << " is missing";
-  ASSERT_EQ(want.size(), back.size());
-  int differing = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < back.height(); ++y)
-    for (int x = 0; x < back.width(); ++x)
-      if ((back.pixel(x, y) & 0xFFFFFF) != (want.pixel(x, y) & 0xFFFFFF) && differing++ == 0) {
-        firstX = x;
-        firstY = y;
-      }
-  EXPECT_EQ(differing, 0) << name << ": first difference at (" << firstX << ", " << firstY << ")";
+  kvtest::ExpectTextScreenGolden(kvtest::TestSourceDir() / "debugger" / "monitor_golden" / (name + ".png"));
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "frontend/emulation_thread.h"
 #include "frontend/main_menu.h"
 #include "machine/frame_loop.h"
+#include "support/golden_image.h"
 #include "support/headless_machine.h"
 
 namespace {
@@ -39,17 +40,10 @@ public:
 // 8000: INC HL; JR 8000, with interrupts off: PC and the T-states keep moving.
 const uint8_t LoopProgram[] = {0x23, 0x18, 0xFD};
 
-void PumpAWhile() {
-  for (int i = 0; i < 30; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
 class DebuggerWindow : public ::testing::Test {
 protected:
   void SetUp() override {
-    kvtest::EnsureMenuApp();
+    kvtest::EnsureQtApplication();
     machine_ = std::make_unique<kvtest::HeadlessMachine>(kvtest::HeadlessMachine::Audio::NoSound);
     for (size_t k = 0; k < sizeof LoopProgram; ++k)
       MemWriteByte(static_cast<uint16_t>(0x8000 + k), LoopProgram[k]);
@@ -151,7 +145,7 @@ void DebuggerWindow::OpensPausedAndResumesOnClose() {
   Open();
   const int32_t tacts = MainCpu.Tacts;
   const uint32_t pc = MainCpu.PC, hl = MainCpu.HL;
-  PumpAWhile();
+  kvtest::PumpAWhile();
   EXPECT_EQ(MainCpu.Tacts, tacts);
   EXPECT_EQ(MainCpu.PC, pc);
   EXPECT_EQ(MainCpu.HL, hl);
@@ -407,24 +401,9 @@ TEST_F(DebuggerWindow, HexAndRomWritableOutliveTheWindow) {
   EXPECT_TRUE(again->WROMCheckBox->isChecked());
 }
 
-// tests/frontend/window_golden/<name>.png; KV_UPDATE_GOLDEN=1 rewrites it.
+// tests/frontend/window_golden/<name>.png.
 void ExpectGolden(const QImage &shot, const std::string &name) {
-  const std::filesystem::path golden = kvtest::TestSourceDir() / "frontend" / "window_golden" / (name + ".png");
-  if (std::getenv("KV_UPDATE_GOLDEN")) {
-    std::filesystem::create_directories(golden.parent_path());
-    ASSERT_TRUE(shot.save(QString::fromStdString(golden.string()), "PNG"));
-  }
-  const QImage want = QImage(QString::fromStdString(golden.string())).convertToFormat(QImage::Format_RGB32);
-  ASSERT_FALSE(want.isNull()) << golden << " is missing";
-  ASSERT_EQ(want.size(), shot.size());
-  int differing = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < shot.height(); ++y)
-    for (int x = 0; x < shot.width(); ++x)
-      if ((shot.pixel(x, y) & 0xFFFFFF) != (want.pixel(x, y) & 0xFFFFFF) && differing++ == 0) {
-        firstX = x;
-        firstY = y;
-      }
-  EXPECT_EQ(differing, 0) << name << ": first difference at (" << firstX << ", " << firstY << ")";
+  kvtest::ExpectGoldenImage(shot, kvtest::TestSourceDir() / "frontend" / "window_golden" / (name + ".png"));
 }
 
 TEST_F(DebuggerWindow, ScreenshotOfAKnownStateMatchesItsGoldenPicture) {
@@ -442,7 +421,7 @@ TEST_F(DebuggerWindow, ScreenshotOfAKnownStateMatchesItsGoldenPicture) {
   Form6->RefreshDisassembly();
   if (QWidget *w = QApplication::focusWidget())
     w->clearFocus();
-  PumpAWhile();
+  kvtest::PumpAWhile();
   ExpectGolden(Form6->grab().toImage().convertToFormat(QImage::Format_RGB32), "debugger_window");
 }
 

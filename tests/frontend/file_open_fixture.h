@@ -7,12 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFontDatabase>
-#include <QFontMetrics>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <cstring>
 #include <deque>
@@ -36,6 +30,7 @@
 #include "media/snapshots.h"
 #include "media/tape.h"
 #include "media/zip_extract.h"
+#include "support/qt_application.h"
 #include "support/test_support.h"
 
 namespace fotest {
@@ -44,25 +39,6 @@ using betatest::MakeScl;
 using betatest::MakeTrd;
 using betatest::MakeZip;
 using betatest::ZipEntry;
-
-inline void EnsureQtApp() {
-  static int argc = 1;
-  static char name[] = "kestrivane-test";
-  static char *argv[] = {name, nullptr};
-  if (QApplication::instance())
-    return;
-  // The font library keeps a few blocks of its first set-up for good; they
-  // are made here, out of the leak checker's sight.
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_disable();
-#endif
-  new QApplication(argc, argv);
-  QFontMetrics(QApplication::font()).height();
-  QFontDatabase::families();
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_enable();
-#endif
-}
 
 // Answers the dialogs from a script and keeps the error boxes.
 class ScriptedChooser : public FileChooser {
@@ -133,7 +109,7 @@ protected:
   static std::vector<std::string> assembled;
 
   void SetUp() override {
-    EnsureQtApp();
+    kvtest::EnsureQtApplication();
     savedProgramDir = ProgramDir;
     ProgramDir = tmp.path().string() + "/";
     std::filesystem::create_directory(PrivateDir());

@@ -7,8 +7,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,40 +19,18 @@
 #include <memory>
 #include <thread>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "frontend/gamepads.h"
 #include "frontend/keyboard_bindings.h"
 #include "gamepad_fixture.h"
 #include "machine/ini_file.h"
 #include "machine/machine_state.h"
 #include "machine/settings.h"
+#include "support/qt_application.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "test_frontend";
-  static char *argv[] = {name, nullptr};
-  if (QApplication::instance())
-    return;
-  // The font library keeps the blocks of its first set-up for good: made
-  // here, out of the leak checker's sight.
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_disable();
-#endif
-  new QApplication(argc, argv);
-  QFontMetrics(QApplication::font()).height();
-  QFontDatabase::families();
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_enable();
-#endif
-}
 
 // Runs the event loop until done() holds; false when it never did.
 template <class F> bool PumpUntil(F done) {
@@ -65,18 +41,10 @@ template <class F> bool PumpUntil(F done) {
   return done();
 }
 
-// A few rounds of the event loop, for checks that nothing happens.
-void PumpAWhile() {
-  for (int i = 0; i < 30; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-}
-
 class GamepadWindow : public ::testing::Test {
 protected:
   void SetUp() override {
-    EnsureApp();
+    kvtest::EnsureQtApplication();
     savedDir_ = ProgramDir;
     ProgramDir = dir_.path().string() + "/";
     fs::copy_file(kvtest::StageDir() / "kstv.ini", dir_ / "kstv.ini");
@@ -125,7 +93,7 @@ protected:
   void AssignAndPress(int assign, padtest::VirtualPads &pads, int pad, int button) {
     form_->ButtonNumber(assign)->click();
     ASSERT_TRUE(form_->WaitingForButton());
-    PumpAWhile();
+    kvtest::PumpAWhile();
     pads.Button(pad, button, true);
     ASSERT_TRUE(PumpUntil([&] { return !form_->WaitingForButton(); }));
     pads.Button(pad, button, false);
@@ -209,7 +177,7 @@ TEST_F(GamepadWindow, GivenUpWaitsClearTheRow) {
 
     form_->ButtonNumber(1)->click();
     ASSERT_TRUE(form_->WaitingForButton());
-    PumpAWhile();
+    kvtest::PumpAWhile();
     ASSERT_TRUE(form_->WaitingForButton()) << "the wait lasts until something ends it";
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     switch (how) {
@@ -244,7 +212,7 @@ TEST_F(GamepadWindow, GivenUpWaitsClearTheRow) {
   AssignAndPress(1, pads, 0, 3);
   QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendEvent(form_.get(), &esc);
-  PumpAWhile();
+  kvtest::PumpAWhile();
   EXPECT_EQ(FileInteger("j1bfire"), 3);
   EXPECT_TRUE(form_->isVisible());
 }

@@ -15,8 +15,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFontDatabase>
-#include <QFontMetrics>
 
 #include "frontend/main_menu.h"
 #include "frontend/main_window.h"
@@ -24,30 +22,10 @@
 #include "machine/ini_file.h"
 #include "machine/machine_state.h"
 #include "machine/settings.h"
+#include "support/qt_application.h"
 #include "support/test_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace kvtest {
-
-inline void EnsureMenuApp() {
-  static int argc = 1;
-  static char name[] = "test_frontend";
-  static char *argv[] = {name, nullptr};
-  if (QApplication::instance())
-    return;
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_disable();
-#endif
-  new QApplication(argc, argv);
-  QFontMetrics(QApplication::font()).height();
-  QFontDatabase::families();
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan_enable();
-#endif
-}
 
 // Every key of an INI file as "SECTION/KEY" (upper case) -> value.
 inline std::map<std::string, std::string> IniSnapshot(const std::filesystem::path &path) {
@@ -81,7 +59,7 @@ inline std::map<std::string, std::string> IniChanges(const std::map<std::string,
 class MainWindowFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    EnsureMenuApp();
+    EnsureQtApplication();
     stage_ = dir_.CopyStage();
     ProgramDir = stage_.string() + "/";
     setenv("SDL_DISKAUDIOFILE", (dir_ / "audio.raw").c_str(), 1);

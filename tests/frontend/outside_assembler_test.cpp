@@ -357,7 +357,7 @@ TEST(AssemblerRoutes, CommandLineSourceIsLoadedAtStartUp) {
   if (!kvtest::HaveTool("pasmo"))
     GTEST_SKIP() << "pasmo runs the assembler stand-in";
   PathGuard path;
-  fotest::EnsureQtApp();
+  kvtest::EnsureQtApplication();
   fotest::ScriptedChooser chooser;
   SetFileChooser(&chooser);
   kvtest::StartedMachine machine;

@@ -38,7 +38,7 @@ inline uint8_t WrittenByte(uint16_t address) {
 class RunningEmulation {
 public:
   explicit RunningEmulation(const std::vector<IniKey> &keys = {}) : machine(keys) {
-    fotest::EnsureQtApp();
+    kvtest::EnsureQtApplication();
     SetGuiThread();
     machine.Start();
     machine.RunFrames(100); // past the ROM's start-up

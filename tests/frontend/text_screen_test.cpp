@@ -6,12 +6,11 @@
 #include "machine/psg_recording.h"
 #include "media/snapshots.h"
 #include "menu_script.h"
+#include "support/golden_image.h"
 #include "support/test_support.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -68,30 +67,9 @@ protected:
   }
 };
 
-// Writes MenuPixels to a PNG through QImage, reads it back and compares it with
-// tests/frontend/text_golden/<name>.png (KV_UPDATE_GOLDEN=1 rewrites that file).
+// MenuPixels against tests/frontend/text_golden/<name>.png.
 void ExpectGolden(const std::string &name) {
-  kvtest::TempDir dir;
-  const std::string written = (dir / (name + ".png")).string();
-  QImage shot(reinterpret_cast<const uchar *>(MenuPixels), MenuPixelWidth, MenuPixelHeight, QImage::Format_RGB32);
-  ASSERT_TRUE(shot.save(QString::fromStdString(written), "PNG"));
-  const QImage back = QImage(QString::fromStdString(written)).convertToFormat(QImage::Format_RGB32);
-  const std::filesystem::path golden = kvtest::TestSourceDir() / "frontend" / "text_golden" / (name + ".png");
-  if (std::getenv("KV_UPDATE_GOLDEN")) {
-    std::filesystem::create_directories(golden.parent_path());
-    ASSERT_TRUE(back.save(QString::fromStdString(golden.string()), "PNG"));
-  }
-  const QImage want = QImage(QString::fromStdString(golden.string())).convertToFormat(QImage::Format_RGB32);
-  ASSERT_FALSE(want.isNull()) << golden << " is missing";
-  ASSERT_EQ(want.size(), back.size());
-  int differing = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < back.height(); ++y)
-    for (int x = 0; x < back.width(); ++x)
-      if ((back.pixel(x, y) & 0xFFFFFF) != (want.pixel(x, y) & 0xFFFFFF) && differing++ == 0) {
-        firstX = x;
-        firstY = y;
-      }
-  EXPECT_EQ(differing, 0) << name << ": first difference at (" << firstX << ", " << firstY << ")";
+  kvtest::ExpectTextScreenGolden(kvtest::TestSourceDir() / "frontend" / "text_golden" / (name + ".png"));
 }
 
 } // namespace
