@@ -26,6 +26,7 @@
 #include "frontend/emulation_thread.h"
 #include "frontend/gamepad_window.h"
 #include "frontend/renderers.h"
+#include "frontend/saving.h"
 #include "machine/gui_bridge.h"
 #include "machine/ini_file.h"
 #include "machine/frame_worker.h"
@@ -211,6 +212,16 @@ void PresentBitmapOnWindow(int which) {
     PostCall(ShowPendingRows);
 }
 
+// The frame end hides the OpenGL view while a text menu or the monitor is
+// open, so the menu screen drawn into the frame bitmap shows, and shows the
+// view again afterwards. Emulation thread; the view exists with OpenGL output.
+void ShowGLViewForEmulation(bool visible) {
+  SyncCall([visible] {
+    if (Form1 && GLControlCreated)
+      Form1->ShowGLControl(visible);
+  });
+}
+
 // The toolbar's buttons with their hints; what they do comes with the menus.
 struct ToolButtonInfo {
   const char *name;
@@ -263,9 +274,17 @@ TForm1::TForm1() {
   BuildMainMenu(this);
   // The emulation thread's first pass refreshes the gamepad window's rows.
   GamepadWindowRefreshHook = RefreshGamepadWindow;
+  // The frame worker's seams into the window: the SCREENSHOT hotkey and the
+  // OpenGL view around the text menus.
+  ScreenshotHook = SaveHotkeyScreenshot;
+  GLViewVisibleHook = ShowGLViewForEmulation;
 }
 
-TForm1::~TForm1() { DetachRenderTarget(); }
+TForm1::~TForm1() {
+  ScreenshotHook = nullptr;
+  GLViewVisibleHook = nullptr;
+  DetachRenderTarget();
+}
 
 int TForm1::ToolbarHeight() const {
   if (!ToolBar1 || ToolBar1->isHidden())
