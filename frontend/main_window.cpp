@@ -274,16 +274,23 @@ TForm1::TForm1() {
   BuildMainMenu(this);
   // The emulation thread's first pass refreshes the gamepad window's rows.
   GamepadWindowRefreshHook = RefreshGamepadWindow;
-  // The frame worker's seams into the window: the SCREENSHOT hotkey and the
-  // OpenGL view around the text menus.
-  ScreenshotHook = SaveHotkeyScreenshot;
-  GLViewVisibleHook = ShowGLViewForEmulation;
 }
 
 TForm1::~TForm1() {
+  GLFrameStartHook = nullptr;
+  GLFrameEndHook = nullptr;
+  PresentBitmapHook = nullptr;
   ScreenshotHook = nullptr;
   GLViewVisibleHook = nullptr;
   DetachRenderTarget();
+}
+
+void InstallFrameHooks() {
+  GLFrameStartHook = GLFrameStart;
+  GLFrameEndHook = GLFrameEnd;
+  PresentBitmapHook = PresentBitmapOnWindow;
+  ScreenshotHook = SaveHotkeyScreenshot;
+  GLViewVisibleHook = ShowGLViewForEmulation;
 }
 
 int TForm1::ToolbarHeight() const {
@@ -358,9 +365,7 @@ void TForm1::FormCreate() {
   GuiSetCheck("video3x", VideoScale == 3);
   ApplyVideoSize();
   ResizeFrameBitmaps();
-  GLFrameStartHook = GLFrameStart;
-  GLFrameEndHook = GLFrameEnd;
-  PresentBitmapHook = PresentBitmapOnWindow;
+  InstallFrameHooks();
   if (UseOpenGL)
     ShowGLControl(true);
   EmuThread = new TMyThread(true);

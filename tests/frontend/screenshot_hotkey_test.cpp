@@ -3,13 +3,20 @@
 // program folder, named by the local date and time, holding the window's
 // frame picture, with OpenGL output too (whose rows never reach the frame
 // bitmap); a program folder that takes no files gives an error box and the
-// machine runs on. The frames run on a thread of their own, as the
-// program's emulation thread runs them, so the save goes through the
-// synchronous-call queue to this (GUI) thread.
+// machine runs on. Under an X server with OpenGL output, the OpenGL view
+// gives way to a text menu while it is open. The frames run on a thread of
+// their own, as the program's emulation thread runs them, so the window's
+// work goes through the synchronous-call queue to this (GUI) thread.
+#include "menu_script.h"
 #include "menu_tree_fixture.h"
+#include "running_emulation.h"
+#include "under_x.h"
 
 #include <QDateTime>
 #include <QKeyEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
 
 #include <atomic>
 #include <chrono>
@@ -88,7 +95,11 @@ protected:
       h = 0;
     InstallGuiBridge();
     Form1 = new TForm1();
+    // What the window's start-up does, short of starting the program's own
+    // emulation thread.
+    Form1->ApplyVideoSize();
     Form1->ResizeFrameBitmaps();
+    InstallFrameHooks();
     Form1->show();
     Gui = &bridge_;
   }
@@ -97,6 +108,9 @@ protected:
     UseOpenGL = 0;
     delete Form1;
     Form1 = nullptr;
+    GLControl = nullptr; // went with the window
+    GLControlCreated = false;
+    GLReady = false;
     Gui = nullptr;
     machine_.reset();
   }
@@ -112,7 +126,8 @@ protected:
   // n frames on the stand-in emulation thread, its render requests served at
   // the end as the end of a pass serves them, while this thread serves the
   // calls it makes.
-  void RunFrames(int n) {
+  // meanwhile runs on this thread between the calls it serves.
+  template <class F> void RunFrames(int n, F meanwhile) {
     std::atomic<bool> done{false};
     std::string failure;
     EmulationThreadStarted();
@@ -129,11 +144,15 @@ protected:
     while (!done.load()) {
       ServeSyncCalls();
       QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+      meanwhile();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     emulation.join();
     ServeSyncCalls();
     ASSERT_TRUE(failure.empty()) << failure;
+  }
+  void RunFrames(int n) {
+    RunFrames(n, [] {});
   }
 
   // The one PNG the hotkey wrote, its name checked against the time around it.
@@ -162,7 +181,6 @@ protected:
 };
 
 TEST_F(ScreenshotHotkey, F12SavesTheWindowsPictureAsOneDatedPng) {
-  ASSERT_NE(ScreenshotHook, nullptr) << "the main window installs the hotkey's save";
   RunFrames(3);
   ASSERT_TRUE(PngsIn(ProgramDir).empty());
   const QImage shot = TakeOneShot();
@@ -186,10 +204,8 @@ TEST_F(ScreenshotHotkey, F12SavesTheWindowsPictureAsOneDatedPng) {
 // bitmap holds an old picture: the PNG is the current frame all the same,
 // the picture the view was given, and the output rows stay where they were.
 TEST_F(ScreenshotHotkey, WithOpenGLOutputThePngIsTheCurrentFrame) {
-  void (*savedStart)() = GLFrameStartHook;
-  void (*savedEnd)() = GLFrameEndHook;
-  GLFrameStartHook = GLFrameEndHook = nullptr; // no view context here: the rows stay in GLPixels
-  UseOpenGL = 1;
+  UseOpenGL = 1; // no view here: the OpenGL frame steps leave the rows in GLPixels
+
   PointRowsAtGLPixels();
   {
     std::lock_guard<std::mutex> lock(FrameBitmapLock);
@@ -197,8 +213,6 @@ TEST_F(ScreenshotHotkey, WithOpenGLOutputThePngIsTheCurrentFrame) {
   }
   RunFrames(3);
   const QImage shot = TakeOneShot();
-  GLFrameStartHook = savedStart;
-  GLFrameEndHook = savedEnd;
   ASSERT_FALSE(shot.isNull());
   ASSERT_EQ(shot.size(), QSize(ScreenBitmapWidth, ScreenBitmapHeight));
   // The view's rows, bottom-up in the buffer, as the last render left them.
@@ -241,6 +255,74 @@ TEST_F(ScreenshotHotkey, AFolderThatRefusesFilesGivesAnErrorAndTheMachineGoesOn)
   RunFrames(1);
   EXPECT_EQ(PngsIn(ProgramDir).size(), 1u);
   EXPECT_EQ(bridge_.messages.size(), 1u);
+}
+
+// Under an X server with OpenGL output: the snapshot-menu hotkey hides the
+// OpenGL view while the menu is open, so the window shows the menu drawn into
+// the frame bitmap, and shows the view again when the menu closes.
+std::atomic<int> MenuReads{0};
+std::atomic<bool> MenuLookedAt{false};
+std::atomic<bool> ViewShownDuringMenu{false};
+
+TEST_F(ScreenshotHotkey, OnXServerTheOpenGLViewGivesWayToATextMenu) {
+  if (!kvtest::UnderX())
+    GTEST_SKIP() << "needs an X server (xvfb-run)";
+  UseOpenGL = 1;
+  Form1->ShowGLControl(true);
+  ASSERT_TRUE(kvtest::Eventually([] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return Form1->windowHandle() && Form1->windowHandle()->isExposed() && GLReady;
+  })) << "the OpenGL view is set up";
+  RunFrames(5);
+  ASSERT_TRUE(GLControl->isVisible());
+
+  MenuReads = 0;
+  MenuLookedAt = false;
+  ViewShownDuringMenu = false;
+  bool menuShown = false;
+  QImage lastGrab, lastBitmap;
+  {
+    menutest::MenuScript script;
+    // The menu waits at its first key read until the window has been looked at.
+    script.AfterRead = [](int read) {
+      SyncCall([] { ViewShownDuringMenu = ViewShownDuringMenu || GLControl->isVisible(); });
+      if (read == 0) {
+        MenuReads = 1;
+        while (!MenuLookedAt.load())
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    };
+    script.Idle().Press(menutest::VkEsc);
+    HostKeyState[menutest::VkF1] = 0x80; // the snapshot-menu hotkey of the staged keyboard.cfg
+    int attempts = 0;
+    RunFrames(2, [&] {
+      if (MenuReads.load() == 0 || MenuLookedAt.load())
+        return;
+      // The frame area as the X server shows it, against the menu screen in the bitmap.
+      const QPoint at = Form1->FrameView->mapTo(Form1, QPoint(0, 0));
+      lastGrab = QGuiApplication::primaryScreen()
+                     ->grabWindow(Form1->winId(), at.x(), at.y(), ScreenBitmapWidth, ScreenBitmapHeight)
+                     .toImage();
+      {
+        std::lock_guard<std::mutex> lock(FrameBitmapLock);
+        lastBitmap = Form1->ScreenBitmap.copy();
+      }
+      menuShown = SamePicture(lastGrab, lastBitmap);
+      if (menuShown || ++attempts == 300)
+        MenuLookedAt = true;
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    EXPECT_TRUE(script.Finished());
+  }
+  EXPECT_FALSE(ViewShownDuringMenu.load()) << "the OpenGL view covered the menu";
+  if (!menuShown) {
+    lastGrab.save("/tmp/kestrivane-gl-menu-grab.png");
+    lastBitmap.save("/tmp/kestrivane-gl-menu-bitmap.png");
+  }
+  EXPECT_TRUE(menuShown) << "the window does not show the menu; see /tmp/kestrivane-gl-menu-*.png";
+  EXPECT_GT(ColoursIn(lastBitmap), 2) << "the bitmap holds the menu screen";
+  EXPECT_TRUE(GLControl->isVisible()) << "the view is back after the menu";
 }
 
 } // namespace
