@@ -26,6 +26,7 @@
 #include "frontend/emulation_thread.h"
 #include "frontend/gamepad_window.h"
 #include "frontend/renderers.h"
+#include "frontend/saving.h"
 #include "machine/gui_bridge.h"
 #include "machine/ini_file.h"
 #include "machine/frame_worker.h"
@@ -211,6 +212,16 @@ void PresentBitmapOnWindow(int which) {
     PostCall(ShowPendingRows);
 }
 
+// The frame end hides the OpenGL view while a text menu or the monitor is
+// open, so the menu screen drawn into the frame bitmap shows, and shows the
+// view again afterwards. Emulation thread; the view exists with OpenGL output.
+void ShowGLViewForEmulation(bool visible) {
+  SyncCall([visible] {
+    if (Form1 && GLControlCreated)
+      Form1->ShowGLControl(visible);
+  });
+}
+
 // The toolbar's buttons with their hints; what they do comes with the menus.
 struct ToolButtonInfo {
   const char *name;
@@ -265,7 +276,22 @@ TForm1::TForm1() {
   GamepadWindowRefreshHook = RefreshGamepadWindow;
 }
 
-TForm1::~TForm1() { DetachRenderTarget(); }
+TForm1::~TForm1() {
+  GLFrameStartHook = nullptr;
+  GLFrameEndHook = nullptr;
+  PresentBitmapHook = nullptr;
+  ScreenshotHook = nullptr;
+  GLViewVisibleHook = nullptr;
+  DetachRenderTarget();
+}
+
+void InstallFrameHooks() {
+  GLFrameStartHook = GLFrameStart;
+  GLFrameEndHook = GLFrameEnd;
+  PresentBitmapHook = PresentBitmapOnWindow;
+  ScreenshotHook = SaveHotkeyScreenshot;
+  GLViewVisibleHook = ShowGLViewForEmulation;
+}
 
 int TForm1::ToolbarHeight() const {
   if (!ToolBar1 || ToolBar1->isHidden())
@@ -339,9 +365,7 @@ void TForm1::FormCreate() {
   GuiSetCheck("video3x", VideoScale == 3);
   ApplyVideoSize();
   ResizeFrameBitmaps();
-  GLFrameStartHook = GLFrameStart;
-  GLFrameEndHook = GLFrameEnd;
-  PresentBitmapHook = PresentBitmapOnWindow;
+  InstallFrameHooks();
   if (UseOpenGL)
     ShowGLControl(true);
   EmuThread = new TMyThread(true);

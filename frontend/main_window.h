@@ -86,6 +86,11 @@ std::string AddTrailingBackslash(const std::string &dir);
 
 // Points Gui at the main window's bridge (before any window exists).
 void InstallGuiBridge();
+// The emulation's seams into the main window, installed by FormCreate: the
+// OpenGL frame steps, the bitmap presentation, the SCREENSHOT hotkey's save
+// and the OpenGL view hidden around a text menu. The window's destructor
+// takes them back.
+void InstallFrameHooks();
 
 // Runs the program; returns its exit code.
 int KestrivaneMain(int argc, char **argv);

@@ -11,6 +11,7 @@
 #include "frontend/emulation_thread.h"
 #include "frontend/file_opening.h"
 #include "frontend/renderers.h"
+#include "machine/gui_bridge.h"
 #include "machine/memory_banks.h"
 #include "machine/port_bus.h"
 #include "machine/settings.h"
@@ -151,4 +152,14 @@ void SaveScreenshotCommand() {
   }
   if (!ok)
     chooser.ShowError(error);
+}
+
+void SaveHotkeyScreenshot(const std::string &path) {
+  // The emulation thread waits in the call, so the picture is the frame the
+  // worker has just finished.
+  SyncCall([&path] {
+    std::string error;
+    if (!SaveScreenPicture(path, "PNG", error))
+      ShowMessageBox("Error", error);
+  });
 }

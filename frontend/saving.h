@@ -23,3 +23,9 @@ QImage CurrentFrameImage();
 bool SaveScreenFile(const std::string &name, std::string &error);
 // The picture into name as "PNG" or "BMP".
 bool SaveScreenPicture(const std::string &name, const char *format, std::string &error);
+
+// The SCREENSHOT hotkey, from the emulation thread at its frame worker: the
+// picture of the window saved as a PNG under path (the frame worker's dated
+// name) on the GUI thread, while the emulation thread waits. A failed save
+// shows an "Error" box and the emulation goes on.
+void SaveHotkeyScreenshot(const std::string &path);
