@@ -81,7 +81,7 @@ int ColoursIn(const QImage &image) {
 class ScreenshotHotkey : public ::testing::Test {
 protected:
   void SetUp() override {
-    kvtest::EnsureMenuApp();
+    kvtest::EnsureQtApplication();
     SetGuiThread();
     machine_ = std::make_unique<kvtest::StartedMachine>(std::vector<kvtest::IniKey>{{"VIDEO", "SIZE", "2"}});
     machine_->Start();
