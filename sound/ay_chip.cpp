@@ -316,8 +316,14 @@ template <bool YM> void AdvanceEnvelope(aychip &c, uint32_t ticks) {
 
 void AdvanceNoise(aychip &c, uint32_t served) {
   const Schedule s = CountSteps(c.NoiseCounter, c.Regs[6], served);
-  for (uint32_t i = 0; i < s.steps; ++i)
-    NoiseShift(c);
+  // Up to 13 shifts at once: each new bit comes from bits 16 and 13 that
+  // are still the old ones.
+  uint32_t r = c.NoiseLFSR, n = s.steps;
+  for (; n >= 13; n -= 13)
+    r = ((r << 13) | (~((r >> 4) ^ (r >> 1)) & 0x1FFF)) & 0x1FFFF;
+  if (n > 0)
+    r = ((r << n) | (~((r >> (17 - n)) ^ (r >> (14 - n))) & ((1u << n) - 1))) & 0x1FFFF;
+  c.NoiseLFSR = r;
   c.NoiseCounter = static_cast<uint8_t>(s.counter);
 }
 

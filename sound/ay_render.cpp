@@ -1,6 +1,7 @@
 // Chip steps to samples: the lazy renderers per output rate, the stereo
 // layouts and the mode switch.
 #include <algorithm>
+#include <cstring>
 
 #include "machine/gui_bridge.h"
 #include "sound/ay_chip.h"
@@ -131,7 +132,27 @@ template <const RenderPattern &P, bool YM> bool RenderSteady(aychip &c, uint32_t
   if (total == 0)
     return true;
   c.ChannelOut[0] = out[0], c.ChannelOut[1] = out[1], c.ChannelOut[2] = out[2];
-  RunTicks<P, NoTick>(c, total, false);
+  // The group in progress, then one whole group; every later group gives
+  // the same pairs, so they are copied.
+  const uint32_t head = (P.ticks - c.RenderPhase) % P.ticks;
+  RunTicks<P, NoTick>(c, head, false);
+  uint32_t groups = (total - head) / P.ticks;
+  if (groups > 0) {
+    const uint16_t from = c.RingPos;
+    RunTicks<P, NoTick>(c, P.ticks, false);
+    --groups;
+    const uint32_t bytes = c.RingPos - from;
+    if (c.RingPos < from) // the ring wrapped inside the group
+      RunTicks<P, NoTick>(c, groups * P.ticks, false);
+    else
+      for (; groups > 0; --groups)
+        for (uint32_t b = 0; b < bytes; b += 4) {
+          if (c.RingPos > AYRingBytes - 4)
+            c.RingPos = 0;
+          std::memmove(c.Ring + c.RingPos, c.Ring + from + b, 4);
+          c.RingPos = static_cast<uint16_t>(c.RingPos + 4);
+        }
+  }
   if (YM)
     YMAdvance(c, total);
   else
