@@ -259,8 +259,9 @@ template <int N> inline void StoreCell(uint32_t *out, const uint32_t (&pixels)[N
 
 // One capture line of layout 2 at scale S without the blend: each cell's
 // pixels are the same as its pixel table row names (ink where the mask is
-// set, paper elsewhere), formed once and stored to every output row of the
-// line; with scanlines the last row from the dimmed cells.
+// set, paper elsewhere), formed once in the first output row of the line,
+// which the other rows copy; with scanlines the last row from the dimmed
+// cells.
 template <int S> void DrawPlainLine(int line, int firstCell, bool dim) {
   constexpr int N = 8 * S;
   const uint32_t(&masks)[256][N] = InkMasks<S>();
@@ -279,11 +280,16 @@ template <int S> void DrawPlainLine(int line, int firstCell, bool dim) {
     PaperCell = PaletteColours[colour >> 4];
     uint32_t pixels[N];
     const uint32_t diff = InkCell ^ PaperCell;
-    for (int j = 0; j < N; ++j)
-      pixels[j] = PaperCell ^ (diff & masks[p][j]);
-    for (int i = 0; i < S; ++i)
-      if (rows[i] && !(dim && i == S - 1))
-        StoreCell<N>(rows[i] + x, pixels, bytes);
+    const uint32_t paper = PaperCell;
+    if (bytes == sizeof pixels) {
+      uint32_t *out = rows[0] + x;
+      for (int j = 0; j < N; ++j)
+        out[j] = paper ^ (diff & masks[p][j]);
+    } else {
+      for (int j = 0; j < N; ++j)
+        pixels[j] = paper ^ (diff & masks[p][j]);
+      StoreCell<N>(rows[0] + x, pixels, bytes);
+    }
     if (ScanlinesOn) {
       DimInkCell = ScanlineDim(InkCell);
       DimPaperCell = ScanlineDim(PaperCell);
@@ -295,6 +301,13 @@ template <int S> void DrawPlainLine(int line, int firstCell, bool dim) {
       StoreCell<N>(rows[S - 1] + x, pixels, bytes);
     }
   }
+  // The other rows of the line repeat the first one.
+  int n = (CellsPerLine - firstCell) * N;
+  if (n > RowPixels)
+    n = RowPixels;
+  for (int i = 1; i < S; ++i)
+    if (rows[i] && !(dim && i == S - 1))
+      std::memcpy(rows[i], rows[0], static_cast<size_t>(n) * 4);
 }
 
 // One capture line of layout 2 at scale s: the first output row of the line

@@ -249,6 +249,164 @@ void AYTick(aychip &c) {
   ChannelOutputs<false>(c);
 }
 
+namespace {
+
+// Steps and the final counter after ticks of
+//   if (counter >= period) { step; counter = 0; } ++counter;
+struct Schedule {
+  uint32_t steps;
+  uint32_t counter;
+};
+
+Schedule CountSteps(uint32_t counter, uint32_t period, uint32_t ticks) {
+  const uint32_t first = counter >= period ? 1 : period - counter + 1; // tick of the first step
+  if (ticks < first)
+    return {0, counter + ticks};
+  const uint32_t every = std::max<uint32_t>(period, 1);
+  const uint32_t steps = 1 + (ticks - first) / every;
+  return {steps, 1 + (ticks - first - (steps - 1) * every)};
+}
+
+// EnvPos after steps envelope steps: positions below loopEnd run on, the
+// last position goes back to loopStart (AY 32..63, YM 64..127).
+template <bool YM> void StepEnvelope(aychip &c, uint32_t steps) {
+  constexpr uint32_t loopStart = YM ? 64 : 32, loopEnd = YM ? 128 : 64;
+  if (steps == 0)
+    return;
+  while (steps > 0 && c.EnvPos >= loopEnd) { // a position the other kind left
+    if (YM) {
+      if (++c.EnvPos == 128)
+        c.EnvPos = 64;
+    } else {
+      c.EnvPos = static_cast<uint8_t>((c.EnvPos + 1) & 63);
+      if (c.EnvPos == 0)
+        c.EnvPos = 32;
+    }
+    --steps;
+  }
+  if (steps == 0) {
+    c.EnvLevel = c.EnvShapeAt[c.EnvPos];
+    return;
+  }
+  const uint32_t q = c.EnvPos + steps;
+  c.EnvPos = static_cast<uint8_t>(q < loopEnd ? q : loopStart + (q - loopStart) % (loopEnd - loopStart));
+  c.EnvLevel = c.EnvShapeAt[c.EnvPos];
+}
+
+// The envelope over ticks: the first tick as the tick does it (it may
+// restart the shape), the rest counted.
+template <bool YM> void AdvanceEnvelope(aychip &c, uint32_t ticks) {
+  const uint16_t period = RegPair(c, 11);
+  if (c.EnvCounter >= period) {
+    StepEnvelope<YM>(c, 1);
+    c.EnvCounter = 0;
+  }
+  ++c.EnvCounter;
+  if (c.EnvRestart) {
+    c.EnvShapeAt = YM ? YMEnvShapes[c.Regs[13] & 0x0F].data() : c.EnvShapes[c.Regs[13] & 0x0F];
+    c.EnvPos = 0;
+    c.EnvCounter = 0;
+    c.EnvLevel = c.EnvShapeAt[0];
+    c.EnvRestart = 0;
+  }
+  const Schedule s = CountSteps(c.EnvCounter, period, ticks - 1);
+  StepEnvelope<YM>(c, s.steps);
+  c.EnvCounter = static_cast<uint16_t>(s.counter);
+}
+
+void AdvanceNoise(aychip &c, uint32_t served) {
+  const Schedule s = CountSteps(c.NoiseCounter, c.Regs[6], served);
+  // Up to 13 shifts at once: each new bit comes from bits 16 and 13 that
+  // are still the old ones.
+  uint32_t r = c.NoiseLFSR, n = s.steps;
+  for (; n >= 13; n -= 13)
+    r = ((r << 13) | (~((r >> 4) ^ (r >> 1)) & 0x1FFF)) & 0x1FFFF;
+  if (n > 0)
+    r = ((r << n) | (~((r >> (17 - n)) ^ (r >> (14 - n))) & ((1u << n) - 1))) & 0x1FFFF;
+  c.NoiseLFSR = r;
+  c.NoiseCounter = static_cast<uint8_t>(s.counter);
+}
+
+} // namespace
+
+void AYAdvance(aychip &c, uint32_t ticks) {
+  if (ticks == 0)
+    return;
+  for (int ch = 0; ch < 3; ++ch) {
+    const uint32_t p = RegPair(c, 2 * ch);
+    const bool below = p < c.MinTonePeriod;
+    c.ToneBelowMin[ch] = below;
+    uint32_t count = c.ToneCounter[ch];
+    if (below) {
+      count += 2 * ticks;
+    } else {
+      for (uint32_t n = ticks; n > 0;) {
+        if (count < p) { // ticks that stay below the period
+          const uint32_t k = (p - count - 1) / 2;
+          if (k >= n) {
+            count += 2 * n;
+            break;
+          }
+          count += 2 * k;
+          n -= k;
+        }
+        count = (count + 2) & 0xFFFF;
+        --n;
+        if (count >= p) {
+          c.ToneOut[ch] ^= 0xFF;
+          count = count == p + 1 ? 1 : 0;
+        }
+      }
+    }
+    c.ToneCounter[ch] = static_cast<uint16_t>(count);
+  }
+  AdvanceEnvelope<false>(c, ticks);
+  AdvanceNoise(c, ticks);
+}
+
+void YMAdvance(aychip &c, uint32_t ticks) {
+  if (ticks == 0)
+    return;
+  for (int ch = 0; ch < 3; ++ch) {
+    const uint32_t p = RegPair(c, 2 * ch);
+    c.ToneBelowMin[ch] = p < c.MinTonePeriod;
+    uint32_t count = c.ToneCounter[ch];
+    for (uint32_t n = ticks; n > 0;) {
+      if (count < p) {
+        const uint32_t k = p - count - 1;
+        if (k >= n) {
+          count += n;
+          break;
+        }
+        count += k;
+        n -= k;
+      } else if (p <= 1 && count == 0) { // a flip every tick
+        if (n & 1)
+          c.ToneOut[ch] ^= 0xFF;
+        break;
+      }
+      count = (count + 1) & 0xFFFF;
+      --n;
+      if (count >= p) {
+        c.ToneOut[ch] ^= 0xFF;
+        count = 0;
+      }
+    }
+    c.ToneCounter[ch] = static_cast<uint16_t>(count);
+  }
+  AdvanceEnvelope<true>(c, ticks);
+  // The prescaler is rotated every tick; a tick whose rotation leaves bit 7
+  // clear serves the noise. Eight rotations bring every bit to bit 7 once.
+  uint8_t pre = c.NoisePrescaler;
+  uint32_t served = (ticks / 8) * (8 - static_cast<uint32_t>(__builtin_popcount(pre)));
+  for (uint32_t i = 0; i < ticks % 8; ++i) {
+    pre = static_cast<uint8_t>((pre >> 1) | (pre << 7));
+    served += !(pre & 0x80);
+  }
+  c.NoisePrescaler = pre;
+  AdvanceNoise(c, served);
+}
+
 void AYApplyPendingWrite(aychip &c) {
   if (c.PendingReg >= 16)
     return;

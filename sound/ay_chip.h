@@ -113,14 +113,23 @@ void AYBuildTables113700(aychip &chip, int32_t frameTacts, int32_t extra);
 // One YM2149 chip step; one AY-3-8910 step pair.
 void YMTick(aychip &chip);
 void AYTick(aychip &chip);
+// The generators (tone, envelope, noise) after that many YMTick / AYTick
+// steps with the registers as they stand, without the channel outputs.
+void YMAdvance(aychip &chip, uint32_t ticks);
+void AYAdvance(aychip &chip, uint32_t ticks);
 // Stores PendingValue into PendingReg (masked); R13 restarts the envelope.
 void AYApplyPendingWrite(aychip &chip);
 
 // Renders up to StepOfTact[PendingTact], then applies the pending write.
 // A mode without a renderer does neither.
 void AYRenderToNow(aychip &chip);
-// Renders the rest of the frame and restarts Ring at offset 0.
+// Renders the rest of the frame and restarts Ring at offset 0. While no
+// output can change (fixed volumes whose tone and noise are not heard) the
+// samples are mixed from the steady outputs and the generators moved on in
+// one go.
 void AYRenderFrameEnd(aychip &chip);
+// The same, one tick at a time (what the short cut gives).
+void AYRenderFrameEndTicked(aychip &chip);
 void AYRender44100(aychip &chip);
 void AYRender88200(aychip &chip);
 void AYRender113700(aychip &chip);

@@ -1,6 +1,7 @@
 // Chip steps to samples: the lazy renderers per output rate, the stereo
 // layouts and the mode switch.
 #include <algorithm>
+#include <cstring>
 
 #include "machine/gui_bridge.h"
 #include "sound/ay_chip.h"
@@ -96,14 +97,80 @@ void RunTicks(aychip &c, uint32_t ticks, bool completeGroup) {
   c.RenderPhase = phase;
 }
 
+inline void NoTick(aychip &) {}
+
+// The channel outputs every tick gives while the registers stand: false when
+// one of them can change (an envelope volume, a tone or noise gate that is
+// heard).
+template <bool YM> bool SteadyOutputs(const aychip &c, uint32_t out[3]) {
+  const uint8_t mixer = c.Regs[7];
+  for (int ch = 0; ch < 3; ++ch) {
+    const uint8_t vol = c.Regs[8 + ch];
+    if (vol & 0x10)
+      return false;
+    const uint32_t level = YM ? YMVolumes[2 * (vol & 0x0F) + 1] : AYVolumes[vol & 0x0F];
+    const bool below = (c.Regs[2 * ch] | (c.Regs[2 * ch + 1] << 8)) < c.MinTonePeriod;
+    const bool noiseOff = (mixer >> (ch + 3)) & 1;
+    const bool toneOff = (mixer >> ch) & 1;
+    if (level != 0 && !(noiseOff && (toneOff || below)))
+      return false;
+    out[ch] = level >> below;
+  }
+  return true;
+}
+
+// The rest of a frame whose outputs stay put: the samples are mixed from the
+// steady outputs and the generators are moved on in one go, which gives what
+// running the ticks one by one gives.
+// YM: ticks are single YM steps (AY ticks are step pairs).
+template <const RenderPattern &P, bool YM> bool RenderSteady(aychip &c, uint32_t ticks) {
+  uint32_t out[3];
+  if (!SteadyOutputs<YM>(c, out))
+    return false;
+  // The ticks run to the end of the group in progress.
+  const uint32_t total = ticks + (P.ticks - (c.RenderPhase + ticks) % P.ticks) % P.ticks;
+  if (total == 0)
+    return true;
+  c.ChannelOut[0] = out[0], c.ChannelOut[1] = out[1], c.ChannelOut[2] = out[2];
+  // The group in progress, then one whole group; every later group gives
+  // the same pairs, so they are copied.
+  const uint32_t head = (P.ticks - c.RenderPhase) % P.ticks;
+  RunTicks<P, NoTick>(c, head, false);
+  uint32_t groups = (total - head) / P.ticks;
+  if (groups > 0) {
+    const uint16_t from = c.RingPos;
+    RunTicks<P, NoTick>(c, P.ticks, false);
+    --groups;
+    const uint32_t bytes = c.RingPos - from;
+    if (c.RingPos < from) // the ring wrapped inside the group
+      RunTicks<P, NoTick>(c, groups * P.ticks, false);
+    else
+      for (; groups > 0; --groups)
+        for (uint32_t b = 0; b < bytes; b += 4) {
+          if (c.RingPos > AYRingBytes - 4)
+            c.RingPos = 0;
+          std::memmove(c.Ring + c.RingPos, c.Ring + from + b, 4);
+          c.RingPos = static_cast<uint16_t>(c.RingPos + 4);
+        }
+  }
+  if (YM)
+    YMAdvance(c, total);
+  else
+    AYAdvance(c, total);
+  return true;
+}
+
 // The target and count rule shared by every renderer. An AY tick is a step
 // pair, so its targets are even.
-template <const RenderPattern &P, void (*Tick)(aychip &), bool Pairs>
+template <const RenderPattern &P, void (*Tick)(aychip &), bool Pairs, bool Steady = true>
 void Render(aychip &c, uint16_t frameSteps) {
   const uint16_t old = c.LastStep;
   if (c.WholeFrame) {
-    if (frameSteps > old)
-      RunTicks<P, Tick>(c, Pairs ? (frameSteps - old) / 2 : frameSteps - old, true);
+    if (frameSteps > old) {
+      const uint32_t ticks = Pairs ? (frameSteps - old) / 2 : frameSteps - old;
+      if (!Steady || !RenderSteady<P, !Pairs>(c, ticks))
+        RunTicks<P, Tick>(c, ticks, true);
+    }
     c.LastStep = 0;
     c.RingPos = 0;
     c.RenderPhase = 0;
@@ -121,6 +188,23 @@ void Render(aychip &c, uint16_t frameSteps) {
 }
 
 using RenderFn = void (*)(aychip &);
+
+void Ticked44100(aychip &c) {
+  if (c.IsYM)
+    Render<Pat44100YM, YMTick, false, false>(c, AYStepsPerFrame);
+  else
+    Render<Pat44100AY, AYTick, true, false>(c, AYStepsPerFrame);
+}
+
+void Ticked88200(aychip &c) {
+  if (c.IsYM)
+    Render<Pat88200YM, YMTick, false, false>(c, AYStepsPerFrame);
+  else
+    Render<Pat88200AY, AYTick, true, false>(c, AYStepsPerFrame);
+}
+
+void TickedAY113700(aychip &c) { Render<Pat113700AY, AYTick, true, false>(c, AYStepsPerFrame113700); }
+void TickedYM113700(aychip &c) { Render<Pat113700YM, YMTick, false, false>(c, AYStepsPerFrame113700); }
 
 RenderFn RendererOf(uint8_t mode) {
   if (mode >= 2 && mode <= 7)
@@ -172,6 +256,21 @@ void AYRenderToNow(aychip &c) {
 
 void AYRenderFrameEnd(aychip &c) {
   RenderFn render = RendererOf(c.Mode);
+  if (!render)
+    return;
+  c.WholeFrame = 1;
+  render(c);
+  c.WholeFrame = 0;
+}
+
+void AYRenderFrameEndTicked(aychip &c) {
+  RenderFn render = nullptr;
+  if (c.Mode >= 2 && c.Mode <= 7)
+    render = Ticked44100;
+  else if (c.Mode >= 14 && c.Mode <= 19)
+    render = Ticked88200;
+  else if (c.Mode >= 20 && c.Mode <= 25)
+    render = (c.Mode & 1) ? TickedYM113700 : TickedAY113700;
   if (!render)
     return;
   c.WholeFrame = 1;

@@ -287,3 +287,103 @@ TEST(AYSetMode, ModeTable) {
   }
   Gui = nullptr;
 }
+
+namespace {
+
+// Everything a frame end leaves in the chip that a later frame can hear.
+void ExpectSameChip(const aychip &a, const aychip &b, const std::string &where) {
+  SCOPED_TRACE(where);
+  auto shapeOf = [](const aychip &c) {
+    const uint16_t *own = &c.EnvShapes[0][0];
+    if (c.EnvShapeAt >= own && c.EnvShapeAt < own + 17 * 64)
+      return static_cast<long>(c.EnvShapeAt - own);
+    return 10000 + static_cast<long>(c.EnvShapeAt - YMEnvShapes[0].data());
+  };
+  EXPECT_EQ(shapeOf(a), shapeOf(b));
+  EXPECT_EQ(0, std::memcmp(a.Regs, b.Regs, sizeof a.Regs));
+  EXPECT_EQ(a.EnvRestart, b.EnvRestart);
+  EXPECT_EQ(a.EnvCounter, b.EnvCounter);
+  EXPECT_EQ(a.EnvPos, b.EnvPos);
+  EXPECT_EQ(a.EnvLevel, b.EnvLevel);
+  EXPECT_EQ(a.NoiseCounter, b.NoiseCounter);
+  EXPECT_EQ(a.NoiseLFSR, b.NoiseLFSR);
+  EXPECT_EQ(a.NoisePrescaler, b.NoisePrescaler);
+  for (int ch = 0; ch < 3; ++ch) {
+    EXPECT_EQ(a.ToneCounter[ch], b.ToneCounter[ch]) << "channel " << ch;
+    EXPECT_EQ(a.ToneOut[ch], b.ToneOut[ch]) << "channel " << ch;
+    EXPECT_EQ(a.ToneBelowMin[ch], b.ToneBelowMin[ch]) << "channel " << ch;
+    EXPECT_EQ(a.ChannelOut[ch], b.ChannelOut[ch]) << "channel " << ch;
+  }
+  EXPECT_EQ(a.LastStep, b.LastStep);
+  EXPECT_EQ(a.RingPos, b.RingPos);
+  EXPECT_EQ(a.RenderPhase, b.RenderPhase);
+  EXPECT_EQ(a.AccLeft, b.AccLeft);
+  EXPECT_EQ(a.AccCentre, b.AccCentre);
+  EXPECT_EQ(a.AccRight, b.AccRight);
+  EXPECT_EQ(0, std::memcmp(a.Ring, b.Ring, sizeof a.Ring));
+}
+
+} // namespace
+
+// A frame end whose outputs cannot change is mixed from the steady outputs
+// and moves the generators on in one go: the samples and every counter must
+// be what running the ticks one by one gives. The frames mix steady and
+// moving register sets, tone counters left past their period, envelope
+// restarts, fast and slow envelopes and noise, and switches of chip kind.
+TEST(AYRender, SteadyFrameEndsMatchTickByTick) {
+  std::mt19937 rng(3202);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+  for (uint8_t mode : aytest::RenderedModes()) {
+    Chip fast(mode), ticked(mode);
+    int steadyFrames = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+      std::vector<Write> writes;
+      const int count = pick(4) == 0 ? 0 : 1 + pick(6);
+      for (int i = 0; i < count; ++i) {
+        const uint8_t reg = static_cast<uint8_t>(pick(14));
+        uint8_t value = static_cast<uint8_t>(pick(256));
+        if (reg == 1 || reg == 3 || reg == 5)
+          value = pick(2) ? 0 : value; // mostly short periods, some long ones
+        if (reg == 11 || reg == 12)
+          value = static_cast<uint8_t>(pick(3) == 0 ? pick(4) : value);
+        writes.push_back({static_cast<int32_t>(pick(aytest::FrameTacts)), reg, value});
+      }
+      // Most frames end steady: fixed volumes whose tone and noise are not heard.
+      if (pick(5) != 0) {
+        uint8_t mixer = static_cast<uint8_t>(pick(64));
+        for (int ch = 0; ch < 3; ++ch) {
+          uint8_t vol = 0;
+          if (pick(2)) {
+            vol = static_cast<uint8_t>(1 + pick(15));
+            mixer |= static_cast<uint8_t>(8 << ch);
+            if (pick(2))
+              mixer |= static_cast<uint8_t>(1 << ch);
+            else
+              writes.push_back({aytest::FrameTacts - 2, uint8_t(2 * ch + 1), 0}),
+                  writes.push_back({aytest::FrameTacts - 2, uint8_t(2 * ch), uint8_t(pick(2))});
+          }
+          writes.push_back({aytest::FrameTacts - 1 - pick(20000), uint8_t(8 + ch), vol});
+        }
+        writes.push_back({aytest::FrameTacts - 1 - pick(20000), 7, mixer});
+        ++steadyFrames;
+      }
+      std::stable_sort(writes.begin(), writes.end(),
+                       [](const Write &a, const Write &b) { return a.tact < b.tact; });
+      if (pick(30) == 0) { // the other chip kind at the same rate and layout
+        const uint8_t other = static_cast<uint8_t>(fast->Mode ^ 1);
+        AYSetMode(*fast, other);
+        AYSetMode(*ticked, other);
+      }
+      for (const Write &w : writes) {
+        fast.Write(w.reg, w.value, w.tact);
+        ticked.Write(w.reg, w.value, w.tact);
+      }
+      AYRenderFrameEnd(*fast);
+      AYRenderFrameEndTicked(*ticked);
+      ExpectSameChip(*fast, *ticked, "mode " + std::to_string(mode) + " frame " + std::to_string(frame));
+      if (HasFailure())
+        return;
+    }
+    EXPECT_GT(steadyFrames, 60);
+  }
+}
