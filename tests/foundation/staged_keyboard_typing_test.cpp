@@ -12,15 +12,6 @@ namespace {
 
 constexpr uint8_t Shift = 16, LShift = 194, Quote = 222;
 
-void Hold(kvtest::HeadlessMachine &m, const std::vector<uint8_t> &keys) {
-  for (uint8_t k : keys)
-    HostKeyState[k] = 0x80;
-  m.RunFrames(4);
-  for (uint8_t k : keys)
-    HostKeyState[k] = 0;
-  m.RunFrames(4);
-}
-
 TEST(StagedKeyboardTyping, LoadWithTheDoubleQuoteKey) {
   kvtest::HeadlessMachine m(kvtest::HeadlessMachine::Audio::NoSound);
   m.RunFrames(150);
@@ -28,7 +19,7 @@ TEST(StagedKeyboardTyping, LoadWithTheDoubleQuoteKey) {
   const std::vector<std::vector<uint8_t>> keys = {{'L'}, {'O'}, {'A'}, {'D'}, {' '},
                                                   {Shift, LShift, Quote}, {Shift, LShift, Quote}};
   for (const auto &k : keys)
-    Hold(m, k);
+    m.PressKeys(k);
   std::string screen;
   for (int row = 0; row < 24; ++row)
     screen += m.ScreenRow(row) + "\n";

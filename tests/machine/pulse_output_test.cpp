@@ -115,15 +115,6 @@ private:
   bool ready_ = false;
 };
 
-void Type(kvtest::HeadlessMachine &m, const std::vector<uint8_t> &keys) {
-  for (uint8_t k : keys)
-    HostKeyState[k] = 0x80;
-  m.RunFrames(4);
-  for (uint8_t k : keys)
-    HostKeyState[k] = 0;
-  m.RunFrames(4);
-}
-
 // Every AY register from the table at 8020 (tones on A, B and C at volume
 // 15), then the beeper held high.
 const uint8_t kLoudProgram[] = {
@@ -169,7 +160,7 @@ TEST(PulseOutput, SilenceIsZeroMiddleCAndNoWrapThroughANullSink) {
     m.RunFrames(120);
     ASSERT_NE(m.ScreenRow(23).find("Nine Tiles"), std::string::npos) << m.ScreenRow(23);
     for (uint8_t k : std::vector<uint8_t>{'B', 'E', 'E', 'P', ' ', '1', 188, '0', 13})
-      Type(m, {k});
+      m.PressKeys({k});
     m.RunFrames(75); // the second of middle C
     RunProgram(kLoudRegisters, true);
     m.RunFrames(25);

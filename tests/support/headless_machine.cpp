@@ -97,6 +97,15 @@ void HeadlessMachine::RunFrames(int n) {
   }
 }
 
+void HeadlessMachine::PressKeys(const std::vector<uint8_t> &keys) {
+  for (uint8_t k : keys)
+    HostKeyState[k] = 0x80;
+  RunFrames(4);
+  for (uint8_t k : keys)
+    HostKeyState[k] = 0;
+  RunFrames(4);
+}
+
 std::string HeadlessMachine::ScreenRow(int row) const {
   const uint8_t *screen = &MemoryBanks[5 * BankSize];
   const uint16_t chars = static_cast<uint16_t>(MemReadWordBytes(23606) + 256); // CHARS + 256: the space

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -29,6 +30,9 @@ public:
 
   // CpuStep until n more frame ends have run.
   void RunFrames(int n);
+  // Holds the host keys (virtual-key codes) down together for 4 frames, then
+  // releases them for 4, as a typist's key press.
+  void PressKeys(const std::vector<uint8_t> &keys);
   // Text of character row 0..23 of the screen in bank 5, read against the
   // ROM's own character set ('?' for a cell that matches none).
   std::string ScreenRow(int row) const;
