@@ -127,6 +127,15 @@ std::unique_ptr<HeadlessMachine> StartMachine(Workload w, HeadlessMachine::Audio
   return m;
 }
 
+// The emulation thread's own loop: blocks of 1000 steps, the frame count
+// looked at between blocks (the last block runs a little past the frames).
+void RunLikeTheProgram(int frames) {
+  const uint32_t target = FrameTick + static_cast<uint32_t>(frames);
+  while (static_cast<int32_t>(target - FrameTick) > 0)
+    for (int i = 0; i < 1000; ++i)
+      CpuStep();
+}
+
 struct Mode {
   const char *name;
   int scale;     // 0: nothing presented
@@ -152,7 +161,7 @@ void RunMode(Workload w, const Mode &mode, int frames) {
   }
   FrameSkipCounter = 0;
   const double cpu0 = CpuSeconds(), wall0 = WallSeconds();
-  m->RunFrames(frames);
+  RunLikeTheProgram(frames);
   const double cpu = CpuSeconds() - cpu0, wall = WallSeconds() - wall0;
   const double emulated = frames / 50.0;
   std::printf("%-5s %-26s %6d frames  cpu %7.3f s  wall %7.3f s  %8.1f x real time  %7.1f ms cpu per emulated s\n",

@@ -7,10 +7,14 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <utility>
+
+#include <QTimer>
 
 #include "cpu/z80_core.h"
 #include "debugger/mem_log.h"
 #include "frontend/gamepads.h"
+#include "frontend/gl_output.h"
 #include "frontend/keyboard_bindings.h"
 #include "frontend/renderers.h"
 #include "machine/command_line.h"
@@ -331,6 +335,59 @@ void ServeModelRequest() {
   if (request == FamilySinclair)
     SinclairRequest.store(0xFF, std::memory_order_relaxed);
   ModelRequest.store(0xFF, std::memory_order_release);
+}
+
+namespace {
+
+// The copy the emulation thread fills and the one the GUI thread draws,
+// swapped under CopyLock when the window takes the newest frame.
+FrameCopy FrameCopies[2];
+FrameCopy *PendingCopy = &FrameCopies[0];
+FrameCopy *DrawnCopy = &FrameCopies[1];
+std::mutex CopyLock;
+bool CopyPosted = false; // a drawing is queued or the window is resting after one
+bool CopyFresh = false;  // PendingCopy holds a frame not drawn yet
+
+// The desktop shows no more than this: drawing every handed-over frame
+// would keep the GUI thread from ever painting the view.
+constexpr int CopyRestMs = 20;
+
+void DrawPendingCopy() {
+  {
+    std::lock_guard<std::mutex> lock(CopyLock);
+    std::swap(PendingCopy, DrawnCopy);
+    CopyFresh = false;
+  }
+  RenderFrameCopy(*DrawnCopy);
+  auto rested = [] {
+    bool again;
+    {
+      std::lock_guard<std::mutex> lock(CopyLock);
+      again = CopyFresh;
+      CopyPosted = again;
+    }
+    if (again)
+      DrawPendingCopy();
+  };
+  if (GLControl)
+    QTimer::singleShot(CopyRestMs, GLControl, rested);
+  else
+    rested();
+}
+
+} // namespace
+
+void HandOverFrameCopy() {
+  bool post;
+  {
+    std::lock_guard<std::mutex> lock(CopyLock);
+    TakeFrameCopy(*PendingCopy);
+    CopyFresh = true;
+    post = !CopyPosted;
+    CopyPosted = true;
+  }
+  if (post)
+    PostCall(DrawPendingCopy);
 }
 
 void ServeRenderRequests() {

@@ -60,6 +60,10 @@ void MarkExecutedInstruction();
 // OpenGL render requests and the modifier entries of HostKeyState.
 void ServeModelRequest();
 void ServeRenderRequests();
+// OpenGL output at maximum speed: the frame as it ends is copied and the GUI
+// thread draws the copy later; the emulation thread does not wait for it.
+// Frames that end before the window has drawn the last copy replace it.
+void HandOverFrameCopy();
 void RefreshModifierKeys();
 void ReleaseBackgroundInput();
 

@@ -27,6 +27,9 @@ void ShowPlainMessageBox(const std::string &caption, const std::string &text) {
 }
 
 void SampleHostCursor() {
+  // Asking X for the pointer is a round trip: only while a program can read it.
+  if (!MouseWanted.load(std::memory_order_relaxed))
+    return;
   const QPoint p = QCursor::pos();
   MouseScreenX.store(p.x(), std::memory_order_relaxed);
   MouseScreenY.store(p.y(), std::memory_order_relaxed);

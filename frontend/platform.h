@@ -15,7 +15,8 @@ bool HeadlessPlatform();
 // A modal plain-text box with an OK button; returns when it is closed.
 // Nothing is shown on a headless platform.
 void ShowPlainMessageBox(const std::string &caption, const std::string &text);
-// The host cursor's screen position into MouseScreenX/MouseScreenY.
+// The host cursor's screen position into MouseScreenX/MouseScreenY, while
+// MouseWanted says a program can read it.
 void SampleHostCursor();
 
 // The host's warning beep; the X11 desktop has no switch for it, so this

@@ -100,6 +100,24 @@ inline void PutBlendRow(int r, int x, const uint32_t *const (&even)[N], const ui
     out[j] = BlendPixels(*even[j], *odd[j]);
 }
 
+static_assert(FrameCopyCellBytes == 300 * CellLineBytes && FrameCopyCellBytes <= CellBufferSize);
+
+// While a frame copy is drawn the renderers read it instead of the machine.
+const FrameCopy *CopySource = nullptr;
+
+inline const uint8_t *SourceLive() { return CopySource ? CopySource->live : CellBufferLive; }
+inline const uint8_t *SourceEven() { return CopySource ? CopySource->even : CellBufferEven; }
+inline const uint8_t *SourceOdd() { return CopySource ? CopySource->odd : CellBufferOdd; }
+inline bool SourceBlend() { return CopySource ? CopySource->blend != 0 : AntiFlickOn != 0; }
+// Page 5 or 7 (b), page 4 or 6 (a).
+inline const uint8_t *SourceScreenBank() {
+  return CopySource ? CopySource->bankB : &MemoryBanks[(ScreenIsBank5 ? 5 : 7) * BankSize];
+}
+inline const uint8_t *SourceFirstBank() {
+  return CopySource ? CopySource->bankA : &MemoryBanks[(ScreenIsBank5 ? 4 : 6) * BankSize];
+}
+inline uint8_t SourceBorder() { return CopySource ? CopySource->border : BorderColour; }
+
 inline void PutPixel(int r, int x, uint32_t v) {
   if (r < RowCount && x < RowPixels)
     RowStart[r][x] = v;
@@ -265,7 +283,7 @@ template <int N> inline void StoreCell(uint32_t *out, const uint32_t (&pixels)[N
 template <int S> void DrawPlainLine(int line, int firstCell, bool dim) {
   constexpr int N = 8 * S;
   const uint32_t(&masks)[256][N] = InkMasks<S>();
-  const uint8_t *live = &CellBufferLive[line * CellLineBytes];
+  const uint8_t *live = &SourceLive()[line * CellLineBytes];
   uint32_t *rows[S];
   for (int i = 0; i < S; ++i)
     rows[i] = S * line + i < RowCount ? RowStart[S * line + i] : nullptr;
@@ -313,9 +331,9 @@ template <int S> void DrawPlainLine(int line, int firstCell, bool dim) {
 // One capture line of layout 2 at scale s: the first output row of the line
 // (and the dimmed last one) through the pixel tables, the others copied.
 void DrawScreenLine(int line, int firstCell, int s, bool blend, bool dim) {
-  const uint8_t *live = &CellBufferLive[line * CellLineBytes];
-  const uint8_t *even = &CellBufferEven[line * CellLineBytes];
-  const uint8_t *odd = &CellBufferOdd[line * CellLineBytes];
+  const uint8_t *live = &SourceLive()[line * CellLineBytes];
+  const uint8_t *even = &SourceEven()[line * CellLineBytes];
+  const uint8_t *odd = &SourceOdd()[line * CellLineBytes];
   for (int c = firstCell; c < CellsPerLine; ++c) {
     const int x = (c - firstCell) * 8 * s;
     const uint8_t p = live[c * 2];
@@ -483,16 +501,17 @@ void RenderScreen() {
   // Layouts 0 and 1 (full-screen surfaces) are shown like layout 2.
   if (ScreenSizeMode <= 2 && s >= 1 && s <= 3) {
     const int firstCell = FullBorder ? 0 : 2;
-    const bool blend = AntiFlickOn;
+    const bool blend = SourceBlend();
     const bool dim = ScanlinesOn && !blend;
+    const uint8_t *live = SourceLive(), *even = SourceEven(), *odd = SourceOdd();
     const bool onBitmap = RowsAreTheBitmap();
     const bool incremental = onBitmap && ShownMatchesSettings(blend);
     for (int line = 0; line < 300 && s * line < RowCount; ++line) {
       const size_t at = static_cast<size_t>(line) * CellLineBytes;
       if (incremental) {
-        const bool same = blend ? std::memcmp(&Shown.even[at], &CellBufferEven[at], CellLineBytes) == 0 &&
-                                      std::memcmp(&Shown.odd[at], &CellBufferOdd[at], CellLineBytes) == 0
-                                : std::memcmp(&Shown.live[at], &CellBufferLive[at], CellLineBytes) == 0;
+        const bool same = blend ? std::memcmp(&Shown.even[at], &even[at], CellLineBytes) == 0 &&
+                                      std::memcmp(&Shown.odd[at], &odd[at], CellLineBytes) == 0
+                                : std::memcmp(&Shown.live[at], &live[at], CellLineBytes) == 0;
         if (same)
           continue;
       }
@@ -506,9 +525,9 @@ void RenderScreen() {
         DrawPlainLine<3>(line, firstCell, dim);
       NoteChangedRows(s * line, s * line + s - 1);
       if (onBitmap) {
-        std::memcpy(&Shown.live[at], &CellBufferLive[at], CellLineBytes);
-        std::memcpy(&Shown.even[at], &CellBufferEven[at], CellLineBytes);
-        std::memcpy(&Shown.odd[at], &CellBufferOdd[at], CellLineBytes);
+        std::memcpy(&Shown.live[at], &live[at], CellLineBytes);
+        std::memcpy(&Shown.even[at], &even[at], CellLineBytes);
+        std::memcpy(&Shown.odd[at], &odd[at], CellLineBytes);
       }
     }
     if (onBitmap)
@@ -538,7 +557,7 @@ void RenderHiRes() {
     return;
   Shown.valid = false;
   FrameStart();
-  const uint8_t *bank = &MemoryBanks[(ScreenIsBank5 ? 5 : 7) * BankSize];
+  const uint8_t *bank = SourceScreenBank();
   for (int y = 0; y < 192; ++y) {
     for (int x = 0; x < 32; ++x) {
       const uint8_t a = bank[ScreenLineAddr[y] + x];
@@ -571,7 +590,7 @@ void RenderPages() {
   if (s == 2 || s == 3) {
     const int width = 368 * s, height = 300 * s;
     const int left = 56 * s, top = 54 * s;
-    const uint32_t border = PageBorderColours[BorderColour & 7];
+    const uint32_t border = PageBorderColours[SourceBorder() & 7];
     const uint32_t dimBorder = ScanlineDim(border);
     auto dimRow = [s](int r) { return ScanlinesOn && (s == 2 ? (r & 1) : (r % 3 == 2)); };
     for (int r = 0; r < height; ++r) {
@@ -581,10 +600,8 @@ void RenderPages() {
         if (!picture || x < left || x >= left + 256 * s)
           PutPixel(r, x, colour);
     }
-    const int bankA = ScreenIsBank5 ? 4 : 6;
-    const int bankB = ScreenIsBank5 ? 5 : 7;
-    const uint8_t *a = &MemoryBanks[bankA * BankSize];
-    const uint8_t *b = &MemoryBanks[bankB * BankSize];
+    const uint8_t *a = SourceFirstBank();
+    const uint8_t *b = SourceScreenBank();
     for (int y = 0; y < 192; ++y) {
       for (int x = 0; x < 32; ++x) {
         const int off = ScreenLineAddr[y] + x;
@@ -669,3 +686,35 @@ namespace {
 // The unit initialisation: the tables exist before anything renders.
 const bool RendererTablesBuilt = (BuildRendererTables(), true);
 } // namespace
+
+void TakeFrameCopy(FrameCopy &copy) {
+  copy.videoMode = VideoMode;
+  copy.blend = AntiFlickOn ? 1 : 0;
+  copy.border = BorderColour;
+  if (VideoMode == 0) {
+    std::memcpy(copy.live, CellBufferLive, FrameCopyCellBytes);
+    if (copy.blend) {
+      std::memcpy(copy.even, CellBufferEven, FrameCopyCellBytes);
+      std::memcpy(copy.odd, CellBufferOdd, FrameCopyCellBytes);
+    }
+  } else {
+    std::memcpy(copy.bankA, &MemoryBanks[(ScreenIsBank5 ? 4 : 6) * BankSize], FrameCopyBankBytes);
+    std::memcpy(copy.bankB, &MemoryBanks[(ScreenIsBank5 ? 5 : 7) * BankSize], FrameCopyBankBytes);
+  }
+}
+
+void RenderFrameCopy(const FrameCopy &copy) {
+  // With OpenGL output the renderers take no lock of their own, and the
+  // emulation thread may write the menu screen meanwhile.
+  std::unique_lock<std::mutex> lock(FrameBitmapLock, std::defer_lock);
+  if (UseOpenGL)
+    lock.lock();
+  CopySource = &copy;
+  if (copy.videoMode == 0)
+    RenderScreen();
+  else if (copy.videoMode == 1)
+    RenderHiRes();
+  else
+    RenderPages();
+  CopySource = nullptr;
+}

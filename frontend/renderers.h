@@ -5,8 +5,10 @@
 // bitmap or into a mapped OpenGL pixel buffer. The renderers write only the
 // rows and columns the current target holds.
 // They run in the emulation thread (bitmap output) or in the GUI thread inside
-// a synchronous call while the emulation thread waits (OpenGL output). The
-// window draws the bitmap on its own thread, under FrameBitmapLock.
+// a synchronous call while the emulation thread waits (OpenGL output). At
+// maximum speed the OpenGL output draws a copy of the frame instead, so the
+// emulation thread does not wait. The window draws the bitmap on its own
+// thread, under FrameBitmapLock.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +78,26 @@ extern std::mutex FrameBitmapLock;
 void RenderScreen();
 void RenderHiRes();
 void RenderPages();
+
+// What a renderer reads of one frame, copied at its end: the beam capture's
+// lines (the two blend buffers only with the blend), and for the 512 x 192
+// and 16-colour modes the two screen banks and the border.
+constexpr int FrameCopyCellBytes = 300 * 96;
+constexpr int FrameCopyBankBytes = 0x4000;
+struct FrameCopy {
+  uint8_t videoMode = 0;
+  uint8_t blend = 0;
+  uint8_t border = 0;
+  uint8_t live[FrameCopyCellBytes];
+  uint8_t even[FrameCopyCellBytes];
+  uint8_t odd[FrameCopyCellBytes];
+  uint8_t bankA[FrameCopyBankBytes]; // page 4 or 6: the 16-colour mode's first bank
+  uint8_t bankB[FrameCopyBankBytes]; // page 5 or 7: the screen
+};
+// Fills copy from the machine as it stands (emulation thread).
+void TakeFrameCopy(FrameCopy &copy);
+// The renderer of the copy's mode, reading the copy instead of the machine.
+void RenderFrameCopy(const FrameCopy &copy);
 void RenderBitmap(const uint32_t *pixels);
 void ClearBitmap();
 uint32_t *CopyBitmapBGRA(const uint32_t *bitmap);

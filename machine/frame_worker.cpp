@@ -18,6 +18,7 @@
 #include "frontend/window_caption.h"
 #include "machine/frame_loop.h"
 #include "machine/gui_bridge.h"
+#include "machine/kempston_mouse.h"
 #include "machine/machine_state.h"
 #include "machine/paging_ports.h"
 #include "machine/port_bus.h"
@@ -245,6 +246,7 @@ void FrameInput() {
   MainCpu.Tacts -= CaptureCompletionOffset;
 
   PollGamepads();
+  PublishMouseWanted();
   BuildKeyMatrix();
   ApplyJoysticks(KeyMatrix);
   Hotkeys();
@@ -281,8 +283,12 @@ void PresentFrame(const uint32_t *menuPixels) {
       MonitorForGS.load(std::memory_order_relaxed) || MonitorActive) {
     RenderBitmap(menuPixels);
   } else if (VideoMode <= 2 && UseOpenGL) {
-    // Rendered on the GUI thread, which owns the GL context.
-    SyncRenderRequest[VideoMode].store(1, std::memory_order_release);
+    // Rendered on the GUI thread, which owns the GL context; at maximum
+    // speed from a copy, so that this thread never waits for the window.
+    if (MaxSpeed)
+      HandOverFrameCopy();
+    else
+      SyncRenderRequest[VideoMode].store(1, std::memory_order_release);
   } else if (VideoMode == 0) {
     if (!AntiFlickOn || AntiFlickShow)
       RenderScreen();

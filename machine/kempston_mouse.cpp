@@ -10,14 +10,21 @@ std::atomic<uint8_t> MouseRightDown{0};
 std::atomic<uint8_t> MouseMiddleDown{0};
 std::atomic<uint8_t> MouseWheel{0};
 uint8_t MouseCaptured = 1;
+std::atomic<uint8_t> MouseWanted{0};
 
 void MouseCursorPos(int &x, int &y) {
   x = MouseScreenX.load(std::memory_order_relaxed);
   y = -MouseScreenY.load(std::memory_order_relaxed);
 }
 
+namespace {
+bool MousePortsAnswer() { return MachineFamily != FamilySinclair && MouseCaptured && KMouseOn; }
+} // namespace
+
+void PublishMouseWanted() { MouseWanted.store(MousePortsAnswer() ? 1 : 0, std::memory_order_relaxed); }
+
 uint8_t MouseRead(uint8_t hi) {
-  if (MachineFamily == FamilySinclair || !MouseCaptured || !KMouseOn)
+  if (!MousePortsAnswer())
     return 0xFF;
   int x, y;
   switch (hi & 5) {

@@ -16,8 +16,11 @@ extern std::atomic<uint8_t> MouseRightDown;
 extern std::atomic<uint8_t> MouseMiddleDown;
 extern std::atomic<uint8_t> MouseWheel;            // wheel position 0-15, wraps
 extern uint8_t MouseCaptured;                      // the ports answer only while set
+extern std::atomic<uint8_t> MouseWanted;           // 1 while the ports answer: the GUI thread samples the cursor
 
 // The host cursor with y negated, so moving the mouse up increases it.
 void MouseCursorPos(int &x, int &y);
+// Once a frame on the emulation thread: whether the cursor is worth sampling.
+void PublishMouseWanted();
 // One read of a mouse port; hi is the port's upper byte.
 uint8_t MouseRead(uint8_t hi);

@@ -14,6 +14,7 @@
 #include "frontend/emulation_thread.h"
 #include "frontend/key_input.h"
 #include "frontend/keyboard_bindings.h"
+#include "frontend/platform.h"
 #include "machine/kempston_mouse.h"
 #include "sound/audio_output.h"
 
@@ -195,6 +196,24 @@ TEST(MouseHandlers, LockRectangleAndClamp) {
     EXPECT_EQ(x, p.WantX);
     EXPECT_EQ(y, p.WantY);
   }
+}
+
+// The pointer is asked for only while a program can read the mouse ports.
+TEST(MouseHandlers, CursorSampledOnlyWhileWanted) {
+  kvtest::EnsureQtApplication();
+  QCursor::setPos(123, 45);
+  const QPoint at = QCursor::pos();
+  MouseScreenX = -1;
+  MouseScreenY = -1;
+  MouseWanted = 0;
+  SampleHostCursor();
+  EXPECT_EQ(MouseScreenX.load(), -1);
+  EXPECT_EQ(MouseScreenY.load(), -1);
+  MouseWanted = 1;
+  SampleHostCursor();
+  EXPECT_EQ(MouseScreenX.load(), at.x());
+  EXPECT_EQ(MouseScreenY.load(), at.y());
+  MouseWanted = 0;
 }
 
 // The same through Qt events delivered to the main window.

@@ -74,6 +74,7 @@ bool StartUpScreenShown(const Picture &p, const std::vector<uint8_t> &rom, std::
 struct ScreenCase {
   int scale;
   bool openGL;
+  bool maxSpeed = false; // the frames the window shows are handed over, one in 31
 };
 
 class ScreenUnderX : public ::testing::TestWithParam<ScreenCase> {};
@@ -87,7 +88,9 @@ TEST_P(ScreenUnderX, ShowsTheStartUpScreen) {
   const ScreenCase c = GetParam();
   TempDir tmp;
   const auto stage = kvtest::StageWithSettings(
-      tmp, {{"VIDEO", "SIZE", std::to_string(c.scale)}, {"VIDEO", "OPENGL", c.openGL ? "1" : "0"}});
+      tmp, {{"VIDEO", "SIZE", std::to_string(c.scale)},
+            {"VIDEO", "OPENGL", c.openGL ? "1" : "0"},
+            {"MISC", "MAXSPEED", c.maxSpeed ? "1" : "0"}});
   const std::vector<uint8_t> rom = kvtest::ReadFileBytes(stage / "48.rom");
   ProgramChild child;
   child.Start(stage, {}, {});
@@ -122,7 +125,7 @@ TEST_P(ScreenUnderX, ShowsTheStartUpScreen) {
   }
   if (!shown) {
     const std::string keep =
-        "/tmp/kestrivane-screen-" + std::to_string(c.scale) + (c.openGL ? "-gl" : "") + ".png";
+        "/tmp/kestrivane-screen-" + std::to_string(c.scale) + (c.openGL ? "-gl" : "") + (c.maxSpeed ? "-max" : "") + ".png";
     shot.save(QString::fromStdString(keep));
     FAIL() << why << "; the last picture is in " << keep << "\n" << kvtest::ReadFileText(stage / "stderr.txt");
   }
@@ -130,10 +133,12 @@ TEST_P(ScreenUnderX, ShowsTheStartUpScreen) {
 
 INSTANTIATE_TEST_SUITE_P(ScalesAndOutputs, ScreenUnderX,
                          ::testing::Values(ScreenCase{1, false}, ScreenCase{2, false}, ScreenCase{3, false},
-                                           ScreenCase{1, true}, ScreenCase{2, true}, ScreenCase{3, true}),
+                                           ScreenCase{1, true}, ScreenCase{2, true}, ScreenCase{3, true},
+                                           ScreenCase{3, false, true}, ScreenCase{3, true, true}),
                          [](const auto &info) {
                            return std::to_string(info.param.scale) + "x" +
-                                  (info.param.openGL ? "OpenGL" : "Bitmap");
+                                  (info.param.openGL ? "OpenGL" : "Bitmap") +
+                                  (info.param.maxSpeed ? "MaxSpeed" : "");
                          });
 
 } // namespace

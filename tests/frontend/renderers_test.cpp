@@ -326,4 +326,56 @@ TEST_F(Renderers, OtherWritersOfTheBitmapForceAWholeRedraw) {
   EXPECT_TRUE(picture == bitmap);
 }
 
+// A frame copy draws the frame it was taken from, whatever the machine has
+// done since, in every mode and with either output's locking.
+TEST_F(Renderers, AFrameCopyDrawsTheFrameItWasTakenFrom) {
+  struct Case {
+    uint8_t mode;
+    bool blend, gl;
+  };
+  const Case cases[] = {{0, false, false}, {0, true, false}, {0, false, true}, {1, false, false}, {2, false, true}};
+  auto fillMachine = [](unsigned seed) {
+    FillCaptures(seed);
+    std::mt19937 rng(seed);
+    for (int i = 0; i < 4 * BankSize; ++i)
+      MemoryBanks[4 * BankSize + i] = static_cast<uint8_t>(rng());
+    BorderColour = static_cast<uint8_t>(seed & 7);
+  };
+  auto render = [](uint8_t mode) {
+    if (mode == 0)
+      RenderScreen();
+    else if (mode == 1)
+      RenderHiRes();
+    else
+      RenderPages();
+  };
+  static FrameCopy copy;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " blend " << c.blend << " gl " << c.gl);
+    VideoMode = c.mode;
+    AntiFlickOn = c.blend;
+    AntiFlickShow = 1;
+    ScreenIsBank5 = 1;
+    fillMachine(11);
+    MakeBitmap(3, false);
+    render(c.mode);
+    const std::vector<uint32_t> taken = bitmap;
+    TakeFrameCopy(copy);
+
+    fillMachine(12);
+    MakeBitmap(3, false);
+    render(c.mode);
+    ASSERT_FALSE(taken == bitmap);
+
+    MakeBitmap(3, false);
+    UseOpenGL = c.gl;
+    RenderFrameCopy(copy);
+    UseOpenGL = 0;
+    EXPECT_TRUE(taken == bitmap);
+  }
+  VideoMode = 0;
+  AntiFlickOn = 0;
+  BorderColour = 0;
+}
+
 } // namespace

@@ -65,3 +65,26 @@ TEST(KempstonMouse, SilentWhenOffOrNotCaptured) {
   MachineFamily = FamilySinclair;
   EXPECT_EQ(MouseRead(0xFB), 0xFF);
 }
+
+// The GUI thread asks the X server for the pointer only while a program could
+// read the ports; the flag must follow every reason the ports keep silent.
+TEST(KempstonMouse, CursorWantedExactlyWhileThePortsAnswer) {
+  const struct {
+    uint8_t family;
+    uint32_t options;
+    uint8_t captured;
+  } cases[] = {
+      {FamilyPentagon, OptMouse, 1}, {FamilyScorpion, OptMouse, 1}, {FamilyPentagon, 0, 1},
+      {FamilyPentagon, OptMouse, 0}, {FamilySinclair, OptMouse, 1},
+  };
+  for (auto c : cases) {
+    ResetMachine(c.family, 0, c.options);
+    MouseCaptured = c.captured;
+    MouseScreenX = 300;
+    MouseWanted = 7;
+    PublishMouseWanted();
+    const bool answers = c.family == FamilySinclair ? MouseRead(0xFB) != 0xFF : X() != 0xFF;
+    EXPECT_EQ(MouseWanted.load(), answers ? 1 : 0) << int(c.family) << ' ' << c.options << ' ' << int(c.captured);
+  }
+  MouseCaptured = 1;
+}
