@@ -16,6 +16,8 @@
 //       DIR/<workload>.pictures (a hash of every presented frame at 3x, 2x with
 //       scanlines and 1x with the anti-flicker blend, and the last 3x picture);
 //       two builds that emulate and draw alike write identical files.
+//   machine_speed --busy-sna FILE    writes the busy workload as a 48K snapshot, for
+//                                    timing the program itself on it
 //
 // Presented frames are drawn into a window-sized image the way the main
 // window's paint draws the frame bitmap; only the rows the renderer changed
@@ -274,6 +276,20 @@ int main(int argc, char **argv) {
     RunPaced(args.size() > 1 ? std::atof(args[1].c_str()) : 10.0);
     return 0;
   }
+  if (!args.empty() && args[0] == "--busy-sna") {
+    if (args.size() < 2) {
+      std::fprintf(stderr, "usage: machine_speed --busy-sna FILE\n");
+      return 2;
+    }
+    const std::vector<uint8_t> sna = kvtest::BusyProgramSna();
+    std::FILE *f = Open(args[1]);
+    const bool written = std::fwrite(sna.data(), 1, sna.size(), f) == sna.size();
+    if (std::fclose(f) != 0 || !written) {
+      std::fprintf(stderr, "cannot write %s\n", args[1].c_str());
+      return 1;
+    }
+    return 0;
+  }
   if (!args.empty() && args[0] == "--dump") {
     if (args.size() < 2) {
       std::fprintf(stderr, "usage: machine_speed --dump DIR [frames]\n");
@@ -284,7 +300,7 @@ int main(int argc, char **argv) {
   }
   const int frames = !args.empty() ? std::atoi(args[0].c_str()) : 1000;
   if (frames <= 0) {
-    std::fprintf(stderr, "usage: machine_speed [frames] | --paced [seconds] | --dump DIR [frames]\n");
+    std::fprintf(stderr, "usage: machine_speed [frames] | --paced [seconds] | --dump DIR [frames] | --busy-sna FILE\n");
     return 2;
   }
   const std::string only = args.size() > 1 ? args[1] : "";
