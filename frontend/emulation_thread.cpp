@@ -352,6 +352,20 @@ bool CopyFresh = false;  // PendingCopy holds a frame not drawn yet
 // would keep the GUI thread from ever painting the view.
 constexpr int CopyRestMs = 20;
 
+void DrawPendingCopy();
+
+// After the rest: the newest frame, if one came meanwhile.
+void CopyRested() {
+  bool again;
+  {
+    std::lock_guard<std::mutex> lock(CopyLock);
+    again = CopyFresh;
+    CopyPosted = again;
+  }
+  if (again)
+    DrawPendingCopy();
+}
+
 void DrawPendingCopy() {
   {
     std::lock_guard<std::mutex> lock(CopyLock);
@@ -359,20 +373,13 @@ void DrawPendingCopy() {
     CopyFresh = false;
   }
   RenderFrameCopy(*DrawnCopy);
-  auto rested = [] {
-    bool again;
-    {
-      std::lock_guard<std::mutex> lock(CopyLock);
-      again = CopyFresh;
-      CopyPosted = again;
-    }
-    if (again)
-      DrawPendingCopy();
-  };
-  if (GLControl)
-    QTimer::singleShot(CopyRestMs, GLControl, rested);
-  else
-    rested();
+  if (GLControl) {
+    QTimer::singleShot(CopyRestMs, GLControl, CopyRested);
+  } else {
+    // No view to paint: the next frame handed over is posted again.
+    std::lock_guard<std::mutex> lock(CopyLock);
+    CopyPosted = false;
+  }
 }
 
 } // namespace
