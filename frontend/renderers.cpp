@@ -80,16 +80,6 @@ inline uint32_t MapBytes(uint32_t pixel, const uint8_t *table) {
          (static_cast<uint32_t>(table[pixel >> 24]) << 24);
 }
 
-// Writes n pixels from a pixel-table row at column x of output row r, within the target.
-template <int N> inline void PutRow(int r, int x, const uint32_t *const (&cells)[N]) {
-  if (r >= RowCount || x >= RowPixels)
-    return;
-  uint32_t *out = RowStart[r] + x;
-  int n = RowPixels - x < N ? RowPixels - x : N;
-  for (int j = 0; j < n; ++j)
-    out[j] = *cells[j];
-}
-
 template <int N>
 inline void PutBlendRow(int r, int x, const uint32_t *const (&even)[N], const uint32_t *const (&odd)[N]) {
   if (r >= RowCount || x >= RowPixels)
@@ -109,13 +99,12 @@ inline const uint8_t *SourceLive() { return CopySource ? CopySource->live : Cell
 inline const uint8_t *SourceEven() { return CopySource ? CopySource->even : CellBufferEven; }
 inline const uint8_t *SourceOdd() { return CopySource ? CopySource->odd : CellBufferOdd; }
 inline bool SourceBlend() { return CopySource ? CopySource->blend != 0 : AntiFlickOn != 0; }
-// Page 5 or 7 (b), page 4 or 6 (a).
-inline const uint8_t *SourceScreenBank() {
-  return CopySource ? CopySource->bankB : &MemoryBanks[(ScreenIsBank5 ? 5 : 7) * BankSize];
-}
-inline const uint8_t *SourceFirstBank() {
-  return CopySource ? CopySource->bankA : &MemoryBanks[(ScreenIsBank5 ? 4 : 6) * BankSize];
-}
+// The machine's screen page (5 or 7) and the 16-colour mode's first page
+// (4 or 6).
+inline const uint8_t *MachineScreenBank() { return &MemoryBanks[(ScreenIsBank5 ? 5 : 7) * BankSize]; }
+inline const uint8_t *MachineFirstBank() { return &MemoryBanks[(ScreenIsBank5 ? 4 : 6) * BankSize]; }
+inline const uint8_t *SourceScreenBank() { return CopySource ? CopySource->bankB : MachineScreenBank(); }
+inline const uint8_t *SourceFirstBank() { return CopySource ? CopySource->bankA : MachineFirstBank(); }
 inline uint8_t SourceBorder() { return CopySource ? CopySource->border : BorderColour; }
 
 inline void PutPixel(int r, int x, uint32_t v) {
@@ -308,11 +297,9 @@ template <int S> void DrawPlainLine(int line, int firstCell, bool dim) {
         pixels[j] = paper ^ (diff & masks[p][j]);
       StoreCell<N>(rows[0] + x, pixels, bytes);
     }
-    if (ScanlinesOn) {
+    if (dim && rows[S - 1]) {
       DimInkCell = ScanlineDim(InkCell);
       DimPaperCell = ScanlineDim(PaperCell);
-    }
-    if (dim && rows[S - 1]) {
       const uint32_t dimDiff = DimInkCell ^ DimPaperCell;
       for (int j = 0; j < N; ++j)
         pixels[j] = DimPaperCell ^ (dimDiff & masks[p][j]);
@@ -328,63 +315,32 @@ template <int S> void DrawPlainLine(int line, int firstCell, bool dim) {
       std::memcpy(rows[i], rows[0], static_cast<size_t>(n) * 4);
 }
 
-// One capture line of layout 2 at scale s: the first output row of the line
-// (and the dimmed last one) through the pixel tables, the others copied.
-void DrawScreenLine(int line, int firstCell, int s, bool blend, bool dim) {
-  const uint8_t *live = &SourceLive()[line * CellLineBytes];
+// One capture line of layout 2 at scale s with the anti-flicker blend: the
+// first output row of the line through the even and odd pixel tables, the
+// others copied.
+void DrawBlendLine(int line, int firstCell, int s) {
   const uint8_t *even = &SourceEven()[line * CellLineBytes];
   const uint8_t *odd = &SourceOdd()[line * CellLineBytes];
   for (int c = firstCell; c < CellsPerLine; ++c) {
     const int x = (c - firstCell) * 8 * s;
-    const uint8_t p = live[c * 2];
-    const uint8_t colour = live[c * 2 + 1];
-    InkCell = PaletteColours[colour & 0x0F];
-    PaperCell = PaletteColours[colour >> 4];
-    if (blend) {
-      EvenInkCell = PaletteColours[even[c * 2 + 1] & 0x0F];
-      EvenPaperCell = PaletteColours[even[c * 2 + 1] >> 4];
-      OddInkCell = PaletteColours[odd[c * 2 + 1] & 0x0F];
-      OddPaperCell = PaletteColours[odd[c * 2 + 1] >> 4];
-    }
-    if (ScanlinesOn) {
-      DimInkCell = ScanlineDim(InkCell);
-      DimPaperCell = ScanlineDim(PaperCell);
-    }
+    EvenInkCell = PaletteColours[even[c * 2 + 1] & 0x0F];
+    EvenPaperCell = PaletteColours[even[c * 2 + 1] >> 4];
+    OddInkCell = PaletteColours[odd[c * 2 + 1] & 0x0F];
+    OddPaperCell = PaletteColours[odd[c * 2 + 1] >> 4];
     const uint8_t e = even[c * 2];
     const uint8_t o = odd[c * 2];
     switch (s) {
-    case 1:
-      if (blend)
-        PutBlendRow(line, x, EvenPixelTable1x[e], OddPixelTable1x[o]);
-      else
-        PutRow(line, x, PixelTable1x[p]);
-      break;
-    case 2:
-      if (blend)
-        PutBlendRow(2 * line, x, EvenPixelTable2x[e], OddPixelTable2x[o]);
-      else
-        PutRow(2 * line, x, PixelTable2x[p]);
-      if (dim)
-        PutRow(2 * line + 1, x, DimPixelTable2x[p]);
-      break;
-    default:
-      if (blend)
-        PutBlendRow(3 * line, x, EvenPixelTable3x[e], OddPixelTable3x[o]);
-      else
-        PutRow(3 * line, x, PixelTable3x[p]);
-      if (dim)
-        PutRow(3 * line + 2, x, DimPixelTable3x[p]);
-      break;
+    case 1: PutBlendRow(line, x, EvenPixelTable1x[e], OddPixelTable1x[o]); break;
+    case 2: PutBlendRow(2 * line, x, EvenPixelTable2x[e], OddPixelTable2x[o]); break;
+    default: PutBlendRow(3 * line, x, EvenPixelTable3x[e], OddPixelTable3x[o]); break;
     }
   }
-  // The rows of the line that repeat the first one.
   int n = (CellsPerLine - firstCell) * 8 * s;
   if (n > RowPixels)
     n = RowPixels;
   const int top = s * line;
   for (int i = 1; i < s; ++i)
-    if (!(dim && i == s - 1))
-      CopyRow(top + i, top, n);
+    CopyRow(top + i, top, n);
 }
 
 // Gamma tables of the greyscale filter.
@@ -516,7 +472,7 @@ void RenderScreen() {
           continue;
       }
       if (blend)
-        DrawScreenLine(line, firstCell, s, true, false);
+        DrawBlendLine(line, firstCell, s);
       else if (s == 1)
         DrawPlainLine<1>(line, firstCell, false);
       else if (s == 2)
@@ -524,10 +480,12 @@ void RenderScreen() {
       else
         DrawPlainLine<3>(line, firstCell, dim);
       NoteChangedRows(s * line, s * line + s - 1);
-      if (onBitmap) {
-        std::memcpy(&Shown.live[at], &live[at], CellLineBytes);
+      // Only the buffers a frame under the same settings compares.
+      if (onBitmap && blend) {
         std::memcpy(&Shown.even[at], &even[at], CellLineBytes);
         std::memcpy(&Shown.odd[at], &odd[at], CellLineBytes);
+      } else if (onBitmap) {
+        std::memcpy(&Shown.live[at], &live[at], CellLineBytes);
       }
     }
     if (onBitmap)
@@ -698,8 +656,8 @@ void TakeFrameCopy(FrameCopy &copy) {
       std::memcpy(copy.odd, CellBufferOdd, FrameCopyCellBytes);
     }
   } else {
-    std::memcpy(copy.bankA, &MemoryBanks[(ScreenIsBank5 ? 4 : 6) * BankSize], FrameCopyBankBytes);
-    std::memcpy(copy.bankB, &MemoryBanks[(ScreenIsBank5 ? 5 : 7) * BankSize], FrameCopyBankBytes);
+    std::memcpy(copy.bankA, MachineFirstBank(), FrameCopyBankBytes);
+    std::memcpy(copy.bankB, MachineScreenBank(), FrameCopyBankBytes);
   }
 }
 

@@ -189,31 +189,45 @@ void Render(aychip &c, uint16_t frameSteps) {
 
 using RenderFn = void (*)(aychip &);
 
-void Ticked44100(aychip &c) {
+// The renderers of each rate; Steady takes the steady-output short cut.
+template <bool Steady> void Render44100(aychip &c) {
   if (c.IsYM)
-    Render<Pat44100YM, YMTick, false, false>(c, AYStepsPerFrame);
+    Render<Pat44100YM, YMTick, false, Steady>(c, AYStepsPerFrame);
   else
-    Render<Pat44100AY, AYTick, true, false>(c, AYStepsPerFrame);
+    Render<Pat44100AY, AYTick, true, Steady>(c, AYStepsPerFrame);
 }
 
-void Ticked88200(aychip &c) {
+template <bool Steady> void Render88200(aychip &c) {
   if (c.IsYM)
-    Render<Pat88200YM, YMTick, false, false>(c, AYStepsPerFrame);
+    Render<Pat88200YM, YMTick, false, Steady>(c, AYStepsPerFrame);
   else
-    Render<Pat88200AY, AYTick, true, false>(c, AYStepsPerFrame);
+    Render<Pat88200AY, AYTick, true, Steady>(c, AYStepsPerFrame);
 }
 
-void TickedAY113700(aychip &c) { Render<Pat113700AY, AYTick, true, false>(c, AYStepsPerFrame113700); }
-void TickedYM113700(aychip &c) { Render<Pat113700YM, YMTick, false, false>(c, AYStepsPerFrame113700); }
+template <bool Steady> void RenderAY113700(aychip &c) {
+  Render<Pat113700AY, AYTick, true, Steady>(c, AYStepsPerFrame113700);
+}
+template <bool Steady> void RenderYM113700(aychip &c) {
+  Render<Pat113700YM, YMTick, false, Steady>(c, AYStepsPerFrame113700);
+}
 
-RenderFn RendererOf(uint8_t mode) {
+template <bool Steady = true> RenderFn RendererOf(uint8_t mode) {
   if (mode >= 2 && mode <= 7)
-    return AYRender44100;
+    return Render44100<Steady>;
   if (mode >= 14 && mode <= 19)
-    return AYRender88200;
+    return Render88200<Steady>;
   if (mode >= 20 && mode <= 25)
-    return (mode & 1) ? YMRender113700 : AYRender113700;
+    return (mode & 1) ? RenderYM113700<Steady> : RenderAY113700<Steady>;
   return nullptr;
+}
+
+template <bool Steady> void RenderWholeFrame(aychip &c) {
+  RenderFn render = RendererOf<Steady>(c.Mode);
+  if (!render)
+    return;
+  c.WholeFrame = 1;
+  render(c);
+  c.WholeFrame = 0;
 }
 
 struct StereoLayout {
@@ -231,52 +245,18 @@ constexpr StereoLayout Layouts[3] = {
 
 } // namespace
 
-void AYRender44100(aychip &c) {
-  if (c.IsYM)
-    Render<Pat44100YM, YMTick, false>(c, AYStepsPerFrame);
-  else
-    Render<Pat44100AY, AYTick, true>(c, AYStepsPerFrame);
-}
-
-void AYRender88200(aychip &c) {
-  if (c.IsYM)
-    Render<Pat88200YM, YMTick, false>(c, AYStepsPerFrame);
-  else
-    Render<Pat88200AY, AYTick, true>(c, AYStepsPerFrame);
-}
-
-void AYRender113700(aychip &c) { Render<Pat113700AY, AYTick, true>(c, AYStepsPerFrame113700); }
-
-void YMRender113700(aychip &c) { Render<Pat113700YM, YMTick, false>(c, AYStepsPerFrame113700); }
+void AYRender44100(aychip &c) { Render44100<true>(c); }
+void AYRender88200(aychip &c) { Render88200<true>(c); }
+void AYRender113700(aychip &c) { RenderAY113700<true>(c); }
+void YMRender113700(aychip &c) { RenderYM113700<true>(c); }
 
 void AYRenderToNow(aychip &c) {
   if (RenderFn render = RendererOf(c.Mode))
     render(c);
 }
 
-void AYRenderFrameEnd(aychip &c) {
-  RenderFn render = RendererOf(c.Mode);
-  if (!render)
-    return;
-  c.WholeFrame = 1;
-  render(c);
-  c.WholeFrame = 0;
-}
-
-void AYRenderFrameEndTicked(aychip &c) {
-  RenderFn render = nullptr;
-  if (c.Mode >= 2 && c.Mode <= 7)
-    render = Ticked44100;
-  else if (c.Mode >= 14 && c.Mode <= 19)
-    render = Ticked88200;
-  else if (c.Mode >= 20 && c.Mode <= 25)
-    render = (c.Mode & 1) ? TickedYM113700 : TickedAY113700;
-  if (!render)
-    return;
-  c.WholeFrame = 1;
-  render(c);
-  c.WholeFrame = 0;
-}
+void AYRenderFrameEnd(aychip &c) { RenderWholeFrame<true>(c); }
+void AYRenderFrameEndTicked(aychip &c) { RenderWholeFrame<false>(c); }
 
 void AYSetMode(aychip &c, uint8_t mode) {
   c.Mode = mode;

@@ -86,8 +86,9 @@ TEST_F(GSMonitorMachine, BreakpointOpensOnTheCardStepsItAndEditsItsMemory) {
     }
     if (read == 1)
       SyncAccumulator = -1; // due: one card instruction, then the main one
-    if (read == 2)
+    if (read == 2) {
       EXPECT_EQ(GSMonitor.MonitorLineAddrs[0], GSCpu.PC) << "F7 homes the view on the card's PC";
+    }
     if (read == 19) {
       for (int i = 0; i < 2; ++i) {
         mainAtSpLast[i] = MemReadByte(static_cast<uint16_t>(gsSp + i));
