@@ -11,7 +11,7 @@ deps:
 	bash scripts/install-deps
 
 configure: deps
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DKV_WERROR=ON
 
 # Everything, the test programs included.
 build: configure
@@ -22,7 +22,7 @@ build-program: configure
 	cmake --build $(RELEASE) -j $(JOBS) --target kestrivane
 
 build-asan: deps
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_BENCH=OFF
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_BENCH=OFF -DKV_WERROR=ON
 	cmake --build $(ASAN) -j $(JOBS)
 
 run: build-program

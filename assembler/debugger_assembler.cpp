@@ -1,6 +1,8 @@
 // The debugger assembler's entry: upper-casing, words, the mnemonic dispatch,
 // and the operand names every family shares.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "assembler/debugger_assembler_forms.h"
 
@@ -64,11 +66,11 @@ int32_t IndexOf(const std::string &w, std::initializer_list<const char *> names)
 } // namespace
 
 void AsmCall::Emit(int32_t words, std::initializer_list<uint8_t> bytes) const {
+  // No form is longer than the four bytes a result holds.
+  const size_t n = std::min(bytes.size(), std::size(Result->Bytes));
   Result->Ok = true;
-  Result->Count = static_cast<int32_t>(bytes.size());
-  int32_t k = 0;
-  for (uint8_t b : bytes)
-    Result->Bytes[k++] = b;
+  Result->Count = static_cast<int32_t>(n);
+  std::copy_n(bytes.begin(), n, Result->Bytes);
   AsmCheckWordCount(W, words, *Result);
 }
 

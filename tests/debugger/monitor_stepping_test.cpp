@@ -60,8 +60,9 @@ TEST_F(MonitorMachine, F2OnALaterLineStopsTheRunningProgramThere) {
   uint8_t counter = 0xFF;
   OnRead = [&](int read) {
     pcs.push_back(MainCpu.PC);
-    if (read == 1)
+    if (read == 1) {
       EXPECT_EQ(MainMonitor.MonitorLineAddrs[2], IncA);
+    }
     if (read == 4) {
       counter = MemReadByte(Counter);
       std::memset(Breakpoints, 0, sizeof Breakpoints);

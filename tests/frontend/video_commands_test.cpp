@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -106,13 +107,16 @@ std::vector<uint8_t> AsPlayed(const std::vector<uint16_t> &frame) {
 size_t ToneFramesHeard(const std::vector<uint8_t> &raw, const std::vector<std::vector<uint16_t>> &mixed,
                        size_t frameBytes) {
   EXPECT_EQ(raw.size() % frameBytes, 0u) << "the device played whole frames of " << frameBytes << " bytes";
-  std::set<std::vector<uint8_t>> handed;
-  for (const auto &f : mixed)
-    handed.insert(AsPlayed(f));
-  std::set<std::vector<uint8_t>> heard;
+  // Frames are kept as byte strings: GCC 12 warns falsely on ordering vectors.
+  std::set<std::string> handed;
+  for (const auto &f : mixed) {
+    const std::vector<uint8_t> played = AsPlayed(f);
+    handed.emplace(played.begin(), played.end());
+  }
+  std::set<std::string> heard;
   for (size_t at = 0; at + frameBytes <= raw.size(); at += frameBytes) {
-    const std::vector<uint8_t> frame(raw.begin() + at, raw.begin() + at + frameBytes);
-    if (std::all_of(frame.begin(), frame.end(), [](uint8_t b) { return b == 0; }))
+    const std::string frame(raw.begin() + at, raw.begin() + at + frameBytes);
+    if (std::all_of(frame.begin(), frame.end(), [](char b) { return b == 0; }))
       continue;
     EXPECT_TRUE(handed.count(frame)) << "frame " << at / frameBytes << " was never handed to the ring";
     heard.insert(frame);
