@@ -41,7 +41,12 @@ void BorderImage::mousePressEvent(QMouseEvent *event) {
   emit MouseDown(event->button(), at.x(), at.y());
 }
 
-void BorderImage::mouseDoubleClickEvent(QMouseEvent *) { emit DoubleClick(); }
+// Qt hands over the second of two quick presses as a double click, in place
+// of its press: it is a press all the same.
+void BorderImage::mouseDoubleClickEvent(QMouseEvent *event) {
+  mousePressEvent(event);
+  emit DoubleClick();
+}
 
 void ShowColourLabel(QLabel *label, QRgb colour) {
   QPalette pal = label->palette();

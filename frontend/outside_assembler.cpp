@@ -22,6 +22,7 @@
 #include "frontend/emulation_thread.h"
 #include "frontend/file_opening.h"
 #include "frontend/recent_files.h"
+#include "machine/command_line.h"
 #include "machine/machine_state.h"
 #include "media/snapshot_io.h"
 #include "media/snapshots.h"
@@ -141,6 +142,7 @@ void LoadSnapshotOutput(const fs::path &path) {
   }
   // A broken snapshot from the assembler is reported; the machine runs on as it was.
   PauseEmulation();
+  EndRomStartUpWait(); // binaries named before it go under it
   const std::string error = LoadSNAImage(*file);
   if (error.empty())
     SetSnapshotCaption(path.string());
@@ -149,7 +151,7 @@ void LoadSnapshotOutput(const fs::path &path) {
     ShowError(error + ": " + path.string());
 }
 
-void LoadBinaryOutput(const fs::path &path, int32_t offset, const std::string &source) {
+void LoadBinaryOutput(const fs::path &path, int32_t offset, const std::string &source, BinaryWrite when) {
   if (offset <= 0) {
     ShowError("The savebin directive of " + source + " has no load address: " + path.string() +
               " is not loaded.");
@@ -164,9 +166,14 @@ void LoadBinaryOutput(const fs::path &path, int32_t offset, const std::string &s
     ShowError(path.string() + " is longer than 65535 bytes and is not loaded.");
     return;
   }
+  const auto address = static_cast<uint16_t>(offset);
+  if (when == BinaryWrite::AfterRomStartUp) {
+    WriteAfterRomStartUp(address, std::move(*file));
+    return;
+  }
   PauseEmulation();
   for (size_t i = 0; i < file->size(); ++i)
-    MemWriteByte(static_cast<uint16_t>(static_cast<uint32_t>(offset) + i), (*file)[i]);
+    MemWriteByte(static_cast<uint16_t>(address + i), (*file)[i]);
   ResumeEmulation();
 }
 
@@ -212,7 +219,7 @@ std::string FindAssembler() {
   return {};
 }
 
-void AssembleSource(const std::string &fileName) {
+void AssembleSource(const std::string &fileName, BinaryWrite when) {
   if (AssemblerRunning) {
     ShowError(std::string(AssemblerName) + " is still running; " + fileName + " is not assembled.");
     return;
@@ -272,8 +279,10 @@ void AssembleSource(const std::string &fileName) {
   if (out.Kind == AsmOutputKind::Snapshot)
     LoadSnapshotOutput(output);
   else
-    LoadBinaryOutput(output, out.Offset, fileName);
+    LoadBinaryOutput(output, out.Offset, fileName, when);
 }
+
+void AssembleSource(const std::string &fileName) { AssembleSource(fileName, BinaryWrite::AtOnce); }
 
 void AsmToolButtonClick() {
   std::string name = ActiveFileChooser().OpenFileName(FileDialogKind::OpenAssembler);

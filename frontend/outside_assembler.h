@@ -35,7 +35,12 @@ void ScanAsmLine(const std::string &line, AsmOutput &out);
 // The assembler program to run; empty when there is none.
 std::string FindAssembler();
 
+// When a binary product goes into memory: at once, or (a source named on the
+// command line) once the ROM's start-up is over (WriteAfterRomStartUp).
+enum class BinaryWrite : uint8_t { AtOnce, AfterRomStartUp };
+
 // Assembles the source and loads what the assembler produced.
-void AssembleSource(const std::string &fileName);
+void AssembleSource(const std::string &fileName, BinaryWrite when);
+void AssembleSource(const std::string &fileName); // a binary at once
 // The toolbar's assembler button and Tools > "Compile ASM and load sna/binary".
 void AsmToolButtonClick();

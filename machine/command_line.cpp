@@ -2,12 +2,14 @@
 
 #include <filesystem>
 
+#include "cpu/z80_memory.h"
 #include "debugger/mem_log.h"
 #include "debugger/port_log.h"
 #include "frontend/builtin_menus.h"
 #include "frontend/outside_assembler.h"
 #include "machine/fatal_error.h"
 #include "machine/file_helpers.h"
+#include "machine/frame_loop.h"
 #include "machine/machine_state.h"
 #include "machine/rom_sets.h"
 #include "machine/settings.h"
@@ -19,8 +21,24 @@
 uint32_t DoOpsCount = 0;
 std::FILE *OpsDumpFile = nullptr;
 std::vector<std::string> CommandLineArgs;
+bool StartUpBinariesWaiting = false;
 
 namespace {
+
+struct WaitingBinary {
+  uint16_t Address;
+  std::vector<uint8_t> Bytes;
+};
+std::vector<WaitingBinary> WaitingBinaries;
+bool RomStartingUp = false;   // from the command line on, until the wait ends
+uint32_t IntsAtReset = 0;     // IntCounter when the command line was taken
+uint32_t StartUpFrames = 0;   // frame ends since then
+uint32_t FirstIntFrame = 0;   // the frame end that saw the first interrupt; 0 = none yet
+
+void WriteBytes(uint16_t address, const std::vector<uint8_t> &bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i)
+    MemWriteByte(static_cast<uint16_t>(address + i), bytes[i]);
+}
 
 std::string Upper(std::string s) {
   for (char &c : s)
@@ -72,6 +90,7 @@ void ClearSlt() {
 void TapeAutoStartAfterOpen() {
   if ((InstantTapeBoot || TapeAutoStart) && !BootTapeName.empty()) {
     const bool is48 = MachineFamily == FamilySinclair && SinclairModel == Model48K;
+    EndRomStartUpWait();
     LoadSNA(is48 ? BootTape48Name : BootTapeName);
     MaxSpeed = 1;
     SkipFrames = 30;
@@ -116,24 +135,25 @@ struct ExtensionRule {
   CommandLineArgKind kind;
   FileLoader load; // null: a disk image, into the next drive
   bool clearsSlt;
+  bool snapshot; // replaces the machine: ends the wait for the ROM's start-up first
 };
 
 const ExtensionRule kFileRules[] = {
-    {".TRD", ArgTRD, nullptr, true},
-    {".SCL", ArgSCL, nullptr, true},
-    {".WAV", ArgWAV, [](const std::string &n) { LoadWAV(n); }, true},
-    {".VOC", ArgVOC, [](const std::string &n) { LoadVOC(n); }, true},
-    {".SNA", ArgSNA, [](const std::string &n) { LoadSNA(n); }, true},
-    {".ASM", ArgASM, [](const std::string &n) { AssembleSource(n); }, true},
-    {".PRG", ArgPRG, [](const std::string &n) { LoadPRG(n); }, true},
-    {".ACH", ArgACH, [](const std::string &n) { LoadACH(n); }, true},
-    {".SIT", ArgSIT, [](const std::string &n) { LoadSIT(n); }, true},
-    {".SP", ArgSP, [](const std::string &n) { LoadSP(n); }, true},
-    {".Z80", ArgZ80, LoadZ80Restoring, true},
-    {".SLT", ArgSLT, LoadSlt, false},
-    {".TAP", ArgTAP, [](const std::string &n) { OpenTAP(n); }, false},
-    {".TZX", ArgTZX, OpenTzxStarting, false},
-    {".PZX", ArgPZX, OpenPzxStarting, false},
+    {".TRD", ArgTRD, nullptr, true, false},
+    {".SCL", ArgSCL, nullptr, true, false},
+    {".WAV", ArgWAV, [](const std::string &n) { LoadWAV(n); }, true, false},
+    {".VOC", ArgVOC, [](const std::string &n) { LoadVOC(n); }, true, false},
+    {".SNA", ArgSNA, [](const std::string &n) { LoadSNA(n); }, true, true},
+    {".ASM", ArgASM, [](const std::string &n) { AssembleSource(n, BinaryWrite::AfterRomStartUp); }, true, false},
+    {".PRG", ArgPRG, [](const std::string &n) { LoadPRG(n); }, true, true},
+    {".ACH", ArgACH, [](const std::string &n) { LoadACH(n); }, true, true},
+    {".SIT", ArgSIT, [](const std::string &n) { LoadSIT(n); }, true, true},
+    {".SP", ArgSP, [](const std::string &n) { LoadSP(n); }, true, true},
+    {".Z80", ArgZ80, LoadZ80Restoring, true, true},
+    {".SLT", ArgSLT, LoadSlt, false, true},
+    {".TAP", ArgTAP, [](const std::string &n) { OpenTAP(n); }, false, false},
+    {".TZX", ArgTZX, OpenTzxStarting, false, false},
+    {".PZX", ArgPZX, OpenPzxStarting, false, false},
 };
 
 } // namespace
@@ -162,6 +182,12 @@ CommandLineArgKind ClassifyArgument(const std::string &arg) {
 void ParseCommandLine() { ParseCommandLine(CommandLineArgs); }
 
 void ParseCommandLine(const std::vector<std::string> &args) {
+  WaitingBinaries.clear();
+  StartUpBinariesWaiting = false;
+  RomStartingUp = true;
+  IntsAtReset = IntCounter;
+  StartUpFrames = 0;
+  FirstIntFrame = 0;
   PortLogPaused = 1;
   uint8_t drive = 0; // next drive for a disk image
   for (size_t i = 1; i < args.size(); ++i) {
@@ -197,6 +223,8 @@ void ParseCommandLine(const std::vector<std::string> &args) {
           FatalError("Invalid option - " + arg);
         if (r.clearsSlt)
           ClearSlt();
+        if (r.snapshot)
+          EndRomStartUpWait();
         if (r.load) {
           r.load(arg);
         } else {
@@ -211,4 +239,32 @@ void ParseCommandLine(const std::vector<std::string> &args) {
     }
   }
   PortLogPaused = 0;
+  if (WaitingBinaries.empty())
+    RomStartingUp = false;
+}
+
+void WriteAfterRomStartUp(uint16_t address, std::vector<uint8_t> bytes) {
+  if (!RomStartingUp) {
+    WriteBytes(address, bytes);
+    return;
+  }
+  WaitingBinaries.push_back({address, std::move(bytes)});
+  StartUpBinariesWaiting = true;
+}
+
+void EndRomStartUpWait() {
+  RomStartingUp = false;
+  StartUpBinariesWaiting = false;
+  for (const WaitingBinary &b : WaitingBinaries)
+    WriteBytes(b.Address, b.Bytes);
+  WaitingBinaries.clear();
+}
+
+void StartUpFrameEnd() {
+  ++StartUpFrames;
+  if (FirstIntFrame == 0 && IntCounter != IntsAtReset)
+    FirstIntFrame = StartUpFrames;
+  if ((FirstIntFrame != 0 && StartUpFrames - FirstIntFrame >= StartUpSettleFrames) ||
+      StartUpFrames >= StartUpMaxFrames)
+    EndRomStartUpWait();
 }

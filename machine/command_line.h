@@ -31,3 +31,24 @@ CommandLineArgKind ClassifyArgument(const std::string &arg);
 void ParseCommandLine();
 // Takes args (element 0, the program, is not examined): the same steps.
 void ParseCommandLine(const std::vector<std::string> &args);
+
+// A binary assembled from a source on the command line would be wiped by the
+// ROM's start-up, which clears memory with interrupts off. So while the
+// machine starts from reset, such a binary waits until the machine has
+// accepted its first maskable interrupt and run StartUpSettleFrames frames
+// more (the ROM's screen and menu set-up), or at the latest until
+// StartUpMaxFrames frames from reset (a ROM that never takes an interrupt).
+// A snapshot loaded from the command line ends the wait first, so it replaces
+// what was written before it and what comes after it is written at once.
+constexpr uint32_t StartUpSettleFrames = 50;
+constexpr uint32_t StartUpMaxFrames = 500;
+// Binaries are waiting: the frame end calls StartUpFrameEnd.
+extern bool StartUpBinariesWaiting;
+// Writes bytes from address on (wrapping at 0x10000) through the current
+// memory map: kept for the end of the wait while the ROM starts up, else at
+// once. The caller has the emulation paused or not yet running.
+void WriteAfterRomStartUp(uint16_t address, std::vector<uint8_t> bytes);
+// Writes the waiting binaries and ends the wait.
+void EndRomStartUpWait();
+// Emulation thread, at each frame end while binaries wait.
+void StartUpFrameEnd();

@@ -10,6 +10,7 @@
 #include "frontend/trdos_menu.h"
 #include "machine/audio_format.h"
 #include "machine/beeper_writers.h"
+#include "machine/command_line.h"
 #include "machine/frame_loop.h"
 #include "machine/machine_startup.h"
 #include "machine/machine_state.h"
@@ -216,6 +217,8 @@ void EndOfFrame() {
     NmiRequest = 0;
     NmiSimple = 0;
   }
+  if (StartUpBinariesWaiting)
+    StartUpFrameEnd();
   FrameInput();
   if (Requested(SnapshotMenuRequest) || Requested(PsgMenuRequest) || Requested(TrdosMenuRequest) ||
       Requested(MonitorRequest))

@@ -68,6 +68,39 @@ TEST_F(BorderPainting, HoldingAndDraggingPaintsOnlyAtThePress) {
   }
 }
 
+TEST_F(BorderPainting, QuickPressesDownAColumnEachPaintTheirLine) {
+  // Qt delivers the second of two quick presses as a double click, the third
+  // as a press again.
+  for (int line = 10; line <= 12; ++line)
+    SetLine(line, {{224, 1}});
+  DrawBorder(false);
+  FBorder->CurColorComboBox->setCurrentIndex(2);
+  QWidget *w = FBorder->UpBorderImage;
+  const QEvent::Type presses[] = {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick, QEvent::MouseButtonPress};
+  for (int i = 0; i < 3; ++i) {
+    const QPointF at(4 * 50 + 2, 2 * (10 + i) + 1);
+    QMouseEvent press(presses[i], at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+  }
+  for (int line = 10; line <= 12; ++line)
+    for (int t = 0; t < 200; ++t) {
+      const uint8_t slot = t >= 50 && t < 62 ? 2 : 1;
+      ASSERT_EQ(Cell(line, t), slot) << "line " << line << " tact " << t;
+      ASSERT_EQ(CellPixel(line, t), BorderSlotScreenColor(slot)) << "line " << line << " tact " << t;
+    }
+  // A double click on the picture still opens one SCR dialog and paints nothing.
+  const std::vector<uint8_t> before(BorderMap, BorderMap + BorderMapSize);
+  const QPointF onPicture(10, 10);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, onPicture, FBorder->Image1->mapToGlobal(onPicture), Qt::LeftButton,
+                  Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(FBorder->Image1, &dbl);
+  EXPECT_EQ(dialogs.Filters.size(), 1u);
+  EXPECT_EQ(std::vector<uint8_t>(BorderMap, BorderMap + BorderMapSize), before);
+}
+
 TEST_F(BorderPainting, EarlyTactsLookAtThePreviousLineEnd) {
   // Tact 5 of line 21 compares cells back to tact 208 of line 20: a short
   // run at that line's end stops the block.

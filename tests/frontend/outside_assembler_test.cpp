@@ -20,6 +20,7 @@
 #include "frontend/outside_assembler.h"
 #include "frontend/recent_files.h"
 #include "machine/command_line.h"
+#include "main_window_child.h"
 #include "menu_tree_fixture.h"
 #include "running_emulation.h"
 
@@ -353,24 +354,82 @@ TEST(AssemblerLookUp, ProgramFolderThenAbsolutePathFolders) {
   ProgramDir = savedProgramDir;
 }
 
-TEST(AssemblerRoutes, CommandLineSourceIsLoadedAtStartUp) {
-  if (!kvtest::HaveTool("pasmo"))
-    GTEST_SKIP() << "pasmo runs the assembler stand-in";
+// A binary named on the command line of a machine from reset is written once
+// the ROM's start-up, which clears memory, is over; after a snapshot it is
+// written at once.
+TEST(AssemblerRoutes, CommandLineBinaryIsThereOnceTheRomHasStarted) {
+  if (!kvtest::HaveTool("pasmo") || !kvtest::HaveTool("python3"))
+    GTEST_SKIP() << "pasmo and python3 run the assembler stand-in";
   PathGuard path;
   kvtest::EnsureQtApplication();
   fotest::ScriptedChooser chooser;
   SetFileChooser(&chooser);
-  kvtest::StartedMachine machine;
-  InstallStandin(machine.stage);
-  const std::string source = WriteSource(machine.dir / "src dir", "start up.asm",
-                                         "\tORG #9000\n\tdb 7,8,9\n\tsavebin \"s.bin\",#9000,3\n");
-  CommandLineArgs.push_back(source);
-  machine.Start();
-  EXPECT_EQ(MemReadByte(0x9000), 7);
-  EXPECT_EQ(MemReadByte(0x9001), 8);
-  EXPECT_EQ(MemReadByte(0x9002), 9);
-  EXPECT_TRUE(chooser.errors.empty());
+  const struct {
+    const char *model;
+    bool snapshotFirst; // a source with savesna comes first
+  } cases[] = {{"48K", false}, {"128K", false}, {"+2", false}, {"PENT", false}, {"48K", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.model) + (c.snapshotFirst ? " after a snapshot" : ""));
+    chooser.errors.clear();
+    kvtest::StartedMachine machine({{"ZXMODEL", "MODEL", c.model}});
+    InstallStandin(machine.stage);
+    if (c.snapshotFirst)
+      CommandLineArgs.push_back(WriteSource(machine.dir / "src dir", "game.asm",
+                                            "\tDEVICE ZXSPECTRUM48\n\tORG #C000\nstart:\tdi\nloop:\tjr loop\n"
+                                            "\tsavesna \"game.sna\",start\n"));
+    CommandLineArgs.push_back(
+        WriteSource(machine.dir / "src dir", "start up.asm", "\tORG #8000\n\tdb 7,8,9\n\tsavebin \"s.bin\",#8000,3\n"));
+    machine.Start();
+    auto there = [] { return MemReadByte(0x8000) == 7 && MemReadByte(0x8001) == 8 && MemReadByte(0x8002) == 9; };
+    if (c.snapshotFirst) {
+      EXPECT_TRUE(there()) << "no ROM start-up to wait for";
+    } else {
+      // Up to 10 s for the ROM to show its copyright and wait for a key, then
+      // 2 s in which a user would type a command.
+      int frames = 0;
+      while (frames < 500 && machine.ScreenText().find(kvtest::StartedRomText) == std::string::npos) {
+        machine.RunFrames(1);
+        ++frames;
+      }
+      ASSERT_LT(frames, 500) << machine.ScreenText();
+      machine.RunFrames(100);
+      EXPECT_TRUE(there());
+      EXPECT_NE(machine.ScreenText().find(kvtest::StartedRomText), std::string::npos);
+    }
+    machine.RunFrames(500);
+    EXPECT_TRUE(there()) << "the bytes stay";
+    if (c.snapshotFirst) {
+      EXPECT_TRUE(MainCpu.PC >= 0xC000 && MainCpu.PC < 0xC003) << "the snapshot runs";
+    }
+    EXPECT_EQ(chooser.errors, std::vector<std::string>{});
+  }
   SetFileChooser(nullptr);
+}
+
+// The program itself with a binary source as its argument: the timing run
+// ends after that many instructions with the machine's memory in its dump.
+TEST(AssemblerRoutes, ProgramStartedWithABinarySourceKeepsItPastTheRomsStartUp) {
+  if (!kvtest::HaveTool("pasmo") || !kvtest::HaveTool("python3"))
+    GTEST_SKIP() << "pasmo and python3 run the assembler stand-in";
+  kvtest::TempDir tmp;
+  const fs::path stage = tmp.CopyStage();
+  InstallStandin(stage);
+  const std::string source =
+      WriteSource(tmp / "src dir", "start up.asm", "\tORG #8000\n\tdb 7,8,9\n\tsavebin \"s.bin\",#8000,3\n");
+  for (const char *steps : {"1500000", "6000000"}) {
+    SCOPED_TRACE(steps);
+    kvtest::ProgramChild child;
+    child.Start(stage, {std::string("-DOOPS=") + steps, source}, {"QT_QPA_PLATFORM=offscreen"});
+    ASSERT_EQ(child.Wait(120), 0) << kvtest::ReadFileText(stage / "stderr.txt");
+    const std::string timing = kvtest::ReadFileText(stage / "kstv_timer_pas.txt");
+    const size_t ints = timing.find("INTS=");
+    ASSERT_NE(ints, std::string::npos) << timing;
+    EXPECT_GT(std::stoul(timing.substr(ints + 5)), 100u) << "two seconds and more past the ROM's start-up";
+    const std::vector<uint8_t> dump = kvtest::ReadFileBytes(stage / "!opsdump!.bin");
+    const size_t bank2 = 72 + 2 * 16384; // 0x8000 of the 48K
+    ASSERT_GT(dump.size(), bank2 + 3);
+    EXPECT_EQ(std::vector<uint8_t>(dump.begin() + bank2, dump.begin() + bank2 + 3), (std::vector<uint8_t>{7, 8, 9}));
+  }
 }
 
 class AssemblerWindow : public kvtest::MainWindowFixture {};
