@@ -78,6 +78,13 @@ struct TapeBlock {
 
 constexpr uint32_t TapeMaxBlocks = 12288;  // list entries, the end block included
 constexpr uint32_t TapeClockRate = 3500000; // T-states per second of tape time
+// Loops open at once; a loop started with the stack full pushes out the
+// oldest, whose end then passes over.
+constexpr uint32_t TapeMaxLoopDepth = 8;
+// Steps without any time (block starts, empty pulses) after which the tape is
+// taken to have ended: above a loop of 256 over the longest list of blocks
+// that take no time, each a start and an empty pulse.
+constexpr uint32_t TapeIdleLimit = 1u << 23;
 
 extern TapeBlock TapeBlockList[TapeMaxBlocks];
 extern uint32_t TapeBlockCount; // entries in use; the last is the end block
@@ -92,7 +99,10 @@ struct TapePlayerState {
   uint8_t Phase;         // 0x10/0x11/0x14: 0 pilot, 1 sync 1, 2 sync 2, 3 data, 4 finished
   uint8_t BitMask;       // bit of the current byte being played (0x80 first)
   uint8_t LastMask;      // last bit to play in this byte
-  uint8_t LoopCount;     // repetitions left of the running loop
+  uint8_t LoopDepth;     // loops open, innermost last
+  uint8_t LoopCount[TapeMaxLoopDepth]; // repetitions left of each open loop
+  uint16_t LoopBody[TapeMaxLoopDepth]; // first body block of each, as its loop end names it
+  uint32_t IdleSteps;    // steps since a pulse that took time; TapeIdleLimit ends the tape
   uint32_t PulseIndex;   // pilot or tone pulses played so far
   uint32_t SymbolPulse;  // pulses left of a bit; entries used of a sequence; position in a symbol
   uint32_t Clock;        // T-states since the current pulse began
@@ -110,7 +120,8 @@ extern uint8_t TapeEndedLeaveMaxSpeed; // the tape ended at maximum speed; the f
 // calls it after every instruction while TapeLoaded and TapePlaying are set.
 void TapeEdge();
 // Prepares TapePlayer.Block for playing, passing blocks that take no time
-// of their own at the start.
+// of their own at the start; a long run of loop steps goes on at the next
+// boundary, so it always returns soon.
 void TapeStartBlock();
 // Every field of the entry at index zero, its data none.
 void TapeClearBlock(uint32_t index);

@@ -148,6 +148,63 @@ void GeneralSymbolStart(const TapeBlock &b, bool haveBit) {
   ClosingPause(b);
 }
 
+// Loops. Each open loop keeps its own count, found by the body its loop end
+// names, so nested loops pair and a loop end without an open start passes.
+int FindLoop(uint32_t body) {
+  for (int i = P.LoopDepth - 1; i >= 0; --i)
+    if (P.LoopBody[i] == body)
+      return i;
+  return -1;
+}
+
+void LoopStart(const TapeBlock &b) {
+  const uint32_t body = P.Block + 1u;
+  // Entered again before its end (a jump back): the loop starts over, and
+  // loops opened inside it since are left.
+  int i = FindLoop(body);
+  if (i >= 0) {
+    P.LoopDepth = static_cast<uint8_t>(i);
+  } else if (P.LoopDepth == TapeMaxLoopDepth) {
+    for (uint32_t k = 1; k < TapeMaxLoopDepth; ++k) {
+      P.LoopCount[k - 1] = P.LoopCount[k];
+      P.LoopBody[k - 1] = P.LoopBody[k];
+    }
+    P.LoopDepth -= 1;
+  }
+  P.LoopCount[P.LoopDepth] = static_cast<uint8_t>(b.DataLength);
+  P.LoopBody[P.LoopDepth] = static_cast<uint16_t>(body);
+  P.LoopDepth += 1;
+  GoBy(1);
+}
+
+void LoopEnd(const TapeBlock &b) {
+  int i = FindLoop(b.DataLength);
+  if (i < 0) {
+    GoBy(1);
+    return;
+  }
+  // Loops opened inside this one and left by a jump close with it.
+  P.LoopDepth = static_cast<uint8_t>(i + 1);
+  P.LoopCount[i] = static_cast<uint8_t>(P.LoopCount[i] - 1);
+  if (P.LoopCount[i] > 0) {
+    GoTo(b.DataLength);
+  } else {
+    P.LoopDepth = static_cast<uint8_t>(i);
+    GoBy(1);
+  }
+}
+
+// Where the tape restarts nothing of the flow before it holds.
+void ClearFlow() {
+  P.InCall = 0;
+  P.LoopDepth = 0;
+  P.IdleSteps = 0;
+}
+
+// Passing blocks at the start of one call stops after this many loop steps;
+// the next boundary goes on from there, so every call returns soon.
+constexpr uint32_t ChainSlice = 4096;
+
 } // namespace
 
 void TapeClearBlock(uint32_t index) {
@@ -170,9 +227,14 @@ void TapeStartBlock() {
   if (TapeBlockCount == 0)
     return;
   // Blocks that end at their start chain to the next; the end block is passed
-  // once per call, so a tape with nothing to play stops on it.
+  // once per call, so a tape with nothing to play stops on it. A run that
+  // never takes time (a jump to itself, empty loops within loops) ends the
+  // tape once it reaches TapeIdleLimit steps.
   bool rewound = false;
+  uint32_t loopSteps = 0;
   for (;;) {
+    if (Current().Kind != TapeKindEnd && ++P.IdleSteps >= TapeIdleLimit)
+      GoTo(TapeBlockCount - 1);
     TapeBlock &b = Current();
     P.Clock = 0;
     P.BlockDone = 0;
@@ -219,15 +281,15 @@ void TapeStartBlock() {
       P.PulseLength = TactsPerMs * b.PauseMs;
       return;
     case TapeKindLoopStart:
-      P.LoopCount = static_cast<uint8_t>(b.DataLength);
-      GoBy(1);
-      continue;
     case TapeKindLoopEnd:
-      P.LoopCount = static_cast<uint8_t>(P.LoopCount - 1);
-      if (P.LoopCount > 0)
-        GoTo(b.DataLength);
+      if (++loopSteps > ChainSlice) {
+        P.PulseLength = 0; // taken up again at the next boundary
+        return;
+      }
+      if (b.Kind == TapeKindLoopStart)
+        LoopStart(b);
       else
-        GoBy(1);
+        LoopEnd(b);
       continue;
     case TapeKindCall:
       P.ReturnBlock = P.Block;
@@ -251,7 +313,7 @@ void TapeStartBlock() {
       TapePlaying = 0;
       if (MaxSpeed)
         TapeEndedLeaveMaxSpeed = 1;
-      P.InCall = 0;
+      ClearFlow();
       if (rewound || TapeBlockCount == 1) {
         P.PulseLength = 0;
         return;
@@ -272,6 +334,10 @@ void TapeEdge() {
   P.Clock -= P.PulseLength;
   if (TapeBlockCount == 0)
     return;
+  if (P.PulseLength != 0)
+    P.IdleSteps = 0;
+  else if (P.IdleSteps < TapeIdleLimit)
+    P.IdleSteps += 1;
   if (P.BlockDone) {
     GoBy(1);
     TapeStartBlock();
@@ -375,6 +441,8 @@ void TapeEdge() {
     TapeStartBlock();
     return;
   }
+  case TapeKindLoopStart: // a run of loop steps cut short at the start
+  case TapeKindLoopEnd:
   case TapeKindEnd:
     TapeStartBlock();
     return;

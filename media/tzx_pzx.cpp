@@ -115,7 +115,8 @@ void FinishList() {
   TapeParseError.clear();
   TapePlayer.Block = 0;
   TapePlayer.InCall = 0;
-  TapePlayer.LoopCount = 0;
+  TapePlayer.LoopDepth = 0;
+  TapePlayer.IdleSteps = 0;
   TapeStartBlock();
 }
 
@@ -267,7 +268,7 @@ bool ParseTZX(const uint8_t *image, uint32_t size) {
   ByteReader r{image, 10, size};
   std::vector<uint32_t> firstEntry; // list index of each TZX block
   std::vector<Fixup> fixups;
-  int64_t loopBody = -1;
+  std::vector<uint32_t> openLoops; // body of each loop start not yet ended
   while (r.pos < size) {
     const uint32_t tzxIndex = static_cast<uint32_t>(firstEntry.size());
     firstEntry.push_back(TapeBlockCount);
@@ -408,10 +409,17 @@ bool ParseTZX(const uint8_t *image, uint32_t size) {
       if (!r.Has(2))
         return Refuse(cut);
       b->DataLength = r.U16();
-      loopBody = TapeBlockCount;
+      openLoops.push_back(TapeBlockCount);
       break;
     case 0x25:
-      b->DataLength = loopBody >= 0 ? static_cast<uint32_t>(loopBody) : TapeBlockCount;
+      // Paired with the innermost open loop start; with none, it names the
+      // block after itself and is passed over.
+      if (openLoops.empty()) {
+        b->DataLength = TapeBlockCount;
+      } else {
+        b->DataLength = openLoops.back();
+        openLoops.pop_back();
+      }
       break;
     case 0x26: {
       if (!r.Has(2))

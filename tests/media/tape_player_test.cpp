@@ -1,10 +1,15 @@
 // The pulse player on small tapes: pulse trains by block kind, the flow
 // blocks (loops, jumps, calls), the end of the tape and the 48K stop.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "machine/machine_state.h"
 #include "machine/settings.h"
 #include "media/tape.h"
+#include "support/test_support.h"
 #include "tape_fixtures.h"
 
 using namespace tapetest;
@@ -236,6 +241,101 @@ TEST_F(TapePlayerTest, CallIntoAndAfterAGeneralizedBlock) {
   t = Tone(t, 444, 1);                    // 5
   Load(t);
   EXPECT_EQ(Lengths(Signal(PlayPulses())), (std::vector<uint64_t>{999, 333, 444}));
+}
+
+// Plays as TapeTick would, at most `budget` boundaries; false (and why, on
+// standard error) unless the tape ended with the pulses expected.
+bool PlayToTheEnd(const std::vector<uint64_t> &expected, uint64_t budget) {
+  std::vector<uint64_t> played;
+  TapePlaying = 1;
+  uint64_t steps = 0;
+  for (; TapePlaying && steps < budget; ++steps) {
+    if (TapePlayer.PulseLength != 0)
+      played.push_back(TapePlayer.PulseLength);
+    TapePlayer.Clock = TapePlayer.PulseLength + 1;
+    TapeEdge();
+  }
+  if (TapePlaying) {
+    std::fprintf(stderr, "still playing after %llu boundaries, at block %u\n",
+                 static_cast<unsigned long long>(steps), TapePlayer.Block);
+    return false;
+  }
+  if (played != expected) {
+    std::fprintf(stderr, "played %zu pulses:", played.size());
+    for (size_t i = 0; i < played.size() && i < 40; ++i)
+      std::fprintf(stderr, " %llu", static_cast<unsigned long long>(played[i]));
+    std::fprintf(stderr, "\n");
+    return false;
+  }
+  return true;
+}
+
+// Opens the file as the pending-file loader and the command line do, then
+// plays it to its end twice: the second time from where the end rewound it.
+bool OpenAndPlayTwice(const std::string &path, const std::vector<uint64_t> &expected) {
+  OpenTZX(path);
+  if (!TapeLoaded) {
+    std::fprintf(stderr, "not loaded: %s\n", TapeParseError.c_str());
+    return false;
+  }
+  const uint64_t budget = 3ull * TapeIdleLimit;
+  return PlayToTheEnd(expected, budget) && PlayToTheEnd(expected, budget);
+}
+
+TEST_F(TapePlayerTest, BadFlowLayoutsOpenAndPlayToTheirEnd) {
+  auto loop = [](Bytes t, uint16_t count) { return t.U8(0x24).U16(count); };
+  auto end = [](Bytes t) { return t.U8(0x25); };
+  struct Case {
+    const char *name;
+    Bytes tape;
+    std::vector<uint64_t> pulses;
+  };
+  Bytes tooDeep = Tzx(); // one loop more than the player keeps open, each of 2
+  for (uint32_t i = 0; i <= TapeMaxLoopDepth; ++i)
+    tooDeep = loop(tooDeep, 2);
+  tooDeep = Tone(tooDeep, 101, 1);
+  for (uint32_t i = 0; i <= TapeMaxLoopDepth; ++i)
+    tooDeep = end(tooDeep);
+  Bytes deepEmpty = Tzx();
+  for (uint32_t i = 0; i < TapeMaxLoopDepth; ++i)
+    deepEmpty = loop(deepEmpty, 0);
+  for (uint32_t i = 0; i < TapeMaxLoopDepth; ++i)
+    deepEmpty = end(deepEmpty);
+  const Case cases[] = {
+      {"loop in a loop, nothing inside", end(end(loop(loop(Tzx(), 2), 2))), {}},
+      {"a start and two ends", end(end(loop(Tzx(), 2))), {}},
+      {"nested loops pair with their own starts",
+       Tone(end(Tone(end(Tone(loop(loop(Tzx(), 2), 3), 101, 1)), 102, 1)), 103, 1),
+       Cat({Rep(101, 3), {102}, Rep(101, 3), {102, 103}})},
+      {"an extra end after a loop passes", Tone(end(end(Tone(loop(Tzx(), 2), 101, 1))), 102, 1), {101, 101, 102}},
+      {"an end with no start passes", Tone(end(Tzx()), 101, 1), {101}},
+      {"count 0 plays 256 times", Tone(end(Tone(loop(Tzx(), 0), 101, 1)), 102, 1), Cat({Rep(101, 256), {102}})},
+      {"count 0 around nothing", Tone(end(loop(Tzx(), 0)), 102, 1), {102}},
+      {"count 1 plays once", Tone(end(Tone(loop(Tzx(), 1), 101, 1)), 102, 1), {101, 102}},
+      {"a loop around the end block", Tone(loop(Tzx(), 2), 101, 1), {101}},
+      {"too deep: the outermost loop plays once", tooDeep, Rep(101, size_t{1} << TapeMaxLoopDepth)},
+      // Runs that never take time end the tape, and what follows is not played.
+      {"empty loops nested as deep as kept", Tone(deepEmpty, 102, 1), {}},
+      {"a jump of 0", Tone(Tone(Tzx(), 101, 1).U8(0x23).U16(0), 102, 1), {101}},
+      {"a jump back over a text", Tone(Tzx(), 101, 1).U8(0x30).U8(1).Text("x").U8(0x23).U16(0xFFFF), {101}},
+      {"a call of itself", Tone(Tzx().U8(0x26).U16(1).U16(0), 101, 1), {}},
+      {"a call whose range jumps back to it", Tone(Tzx().U8(0x26).U16(1).U16(1).U8(0x23).U16(0xFFFF), 101, 1), {}},
+  };
+  kvtest::TempDir dir;
+  auto path = (dir / "bad.tzx").string();
+  for (const Case &c : cases) {
+    SetUp();
+    kvtest::WriteFileBytes(path, c.tape.b);
+    // Played in a child that a hang cannot hold: the deadline is far beyond
+    // what the work takes and only turns a freeze into a failure.
+    EXPECT_EXIT(
+        {
+          alarm(60);
+          std::_Exit(OpenAndPlayTwice(path, c.pulses) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << c.name;
+  }
 }
 
 TEST_F(TapePlayerTest, TargetsOutsideTheTapeEndIt) {

@@ -93,6 +93,16 @@ TEST_F(TzxParseTest, LoopEndPointsAfterItsLoopStart) {
   EXPECT_EQ(TapeBlockList[4].DataLength, 3u);
 }
 
+TEST_F(TzxParseTest, NestedLoopEndsPairWithTheirOwnStarts) {
+  Bytes t = Tzx().U8(0x24).U16(2).U8(0x24).U16(2); // 0, 1
+  t = Tone(t, 1, 1).U8(0x25);                      // 2, 3
+  t = Tone(t, 1, 1).U8(0x25).U8(0x25);             // 4, 5, 6
+  ASSERT_TRUE(ParseTzx(t));
+  EXPECT_EQ(TapeBlockList[3].DataLength, 2u);
+  EXPECT_EQ(TapeBlockList[5].DataLength, 1u);
+  EXPECT_EQ(TapeBlockList[6].DataLength, 7u); // no open start: itself + 1
+}
+
 TEST_F(TzxParseTest, GeneralizedBlockBecomesFourEntries) {
   // Pilot: symbol 0 is one 2168 pulse repeated 8063 times, symbol 1 the two
   // sync pulses; data symbols of two pulses each; 12 data bits.
