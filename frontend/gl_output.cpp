@@ -121,7 +121,8 @@ void MyOpenGLControl::paintGL() {
   gl->glLoadIdentity();
   gl->glDisable(GL_DEPTH_TEST);
   gl->glClear(GL_COLOR_BUFFER_BIT);
-  gl->glTranslatef(-1, -1, 0);
+  // Texel for pixel from the view's top-left corner: output row 0 and
+  // column 0 are the view's first row and column.
   gl->glEnable(GL_TEXTURE_2D);
   gl->glBindTexture(GL_TEXTURE_2D, FrameTexture);
   gl->glBegin(GL_QUADS);

@@ -1,9 +1,9 @@
 // OpenGL output: the renderers write their rows into a mapped pixel-unpack
 // buffer; at the next frame that buffer is uploaded into one texture, drawn
-// as a single quad over the view. Two buffers take turns, so the frame
-// written at one render is shown at the next. Every GL call runs on the GUI
-// thread, which owns the context; the emulation thread reaches the frame
-// steps only through a synchronous call.
+// as a single quad over the view, each texel on one pixel. Two buffers take
+// turns, so the frame written at one render is shown at the next. Every GL
+// call runs on the GUI thread, which owns the context; the emulation thread
+// reaches the frame steps only through a synchronous call.
 #pragma once
 
 #include <cstdint>

@@ -12,7 +12,9 @@
 #include <QMenuBar>
 #include <QToolButton>
 
+#include "border/border_creator.h"
 #include "border/border_editor.h"
+#include "border/border_zoom.h"
 #include "debugger/debugger_window.h"
 #include "debugger/mem_log.h"
 #include "debugger/port_log.h"
@@ -196,6 +198,7 @@ const ToolButtonSpec kToolButtons[] = {
 
 QMenu *FileMenuWidget = nullptr;         // the File menu, for the recent entries
 std::vector<QAction *> RecentMenuActions; // the entries and their two separators
+QAction *RecentMenuBefore = nullptr;      // the item the entries stand before: Exit
 
 void SetCheck(const char *item, bool on) {
   if (QAction *a = MenuItem(item)) {
@@ -383,7 +386,7 @@ void FormChangeBounds() {
 }
 
 void FormActivate() {
-  QWidget *const tools[] = {Form2, Form3, Form4, Form5, Form6};
+  QWidget *const tools[] = {Form2, Form3, Form4, Form5, Form6, FZoom, FBorder};
   for (QWidget *w : tools)
     if (w && w->isVisible()) {
       w->raise();
@@ -399,15 +402,18 @@ void RebuildRecentMenu() {
     a->deleteLater();
   }
   RecentMenuActions.clear();
-  if (RecentFiles.empty())
+  if (RecentFiles.empty() || !RecentMenuBefore)
     return;
-  RecentMenuActions.push_back(FileMenuWidget->addSeparator());
+  // The entries from item 8 of the File menu on, between a separator after
+  // Save Screenshot and one before Exit.
+  RecentMenuActions.push_back(FileMenuWidget->insertSeparator(RecentMenuBefore));
   for (const std::string &name : RecentFiles) {
-    QAction *a = FileMenuWidget->addAction(QString::fromLocal8Bit(name.c_str()));
+    auto *a = new QAction(QString::fromLocal8Bit(name.c_str()), FileMenuWidget);
     QObject::connect(a, &QAction::triggered, [name] { OpenRecentFile(name); });
+    FileMenuWidget->insertAction(RecentMenuBefore, a);
     RecentMenuActions.push_back(a);
   }
-  RecentMenuActions.push_back(FileMenuWidget->addSeparator());
+  RecentMenuActions.push_back(FileMenuWidget->insertSeparator(RecentMenuBefore));
 }
 
 void BuildMainMenu(TForm1 *window) {
@@ -443,8 +449,10 @@ void BuildMainMenu(TForm1 *window) {
   for (const MenuAlias &a : kMenuAliases)
     items[a.Alias] = items[a.Name];
   FileMenuWidget = menus["FileMenu"];
+  RecentMenuBefore = items["ExitMenu"];
   QObject::connect(FileMenuWidget, &QObject::destroyed, [] {
     FileMenuWidget = nullptr;
+    RecentMenuBefore = nullptr;
     RecentMenuActions.clear();
   });
 

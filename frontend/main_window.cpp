@@ -239,8 +239,10 @@ const ToolButtonInfo kToolButtons[] = {
 } // namespace
 
 int FrameWindowWidth(int scale, bool fullBorder) { return (fullBorder ? 384 : 368) * scale; }
-int FrameWindowHeight(int scale) { return scale == 1 ? 320 : scale == 2 ? 618 : 918; }
 int FrameBitmapRows(int scale) { return 300 * scale; }
+int FrameWindowHeight(int scale, int menuBarHeight, int toolbarHeight) {
+  return menuBarHeight + toolbarHeight + FrameBitmapRows(scale);
+}
 
 int VideoScaleFromText(const std::string &text) {
   if (text == "1")
@@ -299,6 +301,18 @@ int TForm1::ToolbarHeight() const {
   return ToolBar1->sizeHint().height();
 }
 
+// As the main window's layout measures it: a menu bar too narrow for its
+// items may take more than one line.
+int TForm1::MenuBarHeight(int width) const {
+  const QWidget *bar = menuWidget();
+  if (!bar || bar->isHidden())
+    return 0;
+  int height = bar->hasHeightForWidth() ? bar->heightForWidth(std::max(width, bar->minimumWidth())) : -1;
+  if (height < 0)
+    height = bar->sizeHint().height();
+  return std::min(std::max(height, bar->minimumSizeHint().height()), bar->maximumHeight());
+}
+
 void TForm1::SetClientSize(int width, int height) {
   setFixedSize(width, height);
 }
@@ -306,7 +320,8 @@ void TForm1::SetClientSize(int width, int height) {
 void TForm1::ApplyVideoSize() {
   if (VideoScale < 1 || VideoScale > 3)
     return;
-  SetClientSize(FrameWindowWidth(VideoScale, FullBorder), ToolbarHeight() + FrameWindowHeight(VideoScale));
+  const int width = FrameWindowWidth(VideoScale, FullBorder);
+  SetClientSize(width, FrameWindowHeight(VideoScale, MenuBarHeight(width), ToolbarHeight()));
 }
 
 void TForm1::ResizeFrameBitmaps() {
@@ -353,7 +368,7 @@ void TForm1::FormCreate() {
   GuiSetCheck("OpenGLMenu", UseOpenGL != 0);
   GuiSetCheck("ShowToolbarMenu", ShowToolbar != 0);
   ToolBar1->setHidden(!ShowToolbar);
-  SetClientSize(1104, 918);
+  SetClientSize(1104, FrameWindowHeight(3, MenuBarHeight(1104), ToolbarHeight()));
   VideoScale = 3;
   // The host keyboard's modifiers start released.
   for (auto &seen : ModifierSeen)

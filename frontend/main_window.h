@@ -51,9 +51,12 @@ public:
   // Asks for ScreenBitmap (0) or BackBitmap (1) to be drawn at the next
   // paint: rows first..last of it, or all of it when the bitmap changes.
   void PresentBitmap(int which, int first, int last);
-  // The window's client area to this size.
+  // The window to this size, fixed.
   void SetClientSize(int width, int height);
+  // What the window's layout gives the toolbar (0 while hidden) and the menu
+  // bar at a window width; the style and the fonts decide both.
   int ToolbarHeight() const;
+  int MenuBarHeight(int width) const;
 
   QImage ScreenBitmap;   // the frame rows of bitmap output
   QImage BackBitmap;     // greyscale copy of ScreenBitmap
@@ -73,9 +76,11 @@ protected:
 
 extern TForm1 *Form1; // the main window; null before the main program makes it
 
-// Window size of the frame size rule for a scale (1..3), without the toolbar.
+// Window size of the frame size rule for a scale (1..3): as wide as the
+// picture, and as high as its rows under a menu bar and a toolbar of the
+// heights given.
 int FrameWindowWidth(int scale, bool fullBorder);
-int FrameWindowHeight(int scale);
+int FrameWindowHeight(int scale, int menuBarHeight, int toolbarHeight);
 int FrameBitmapRows(int scale);
 // [VIDEO] SIZE as a scale: "1", "2" or "3"; anything else 3.
 int VideoScaleFromText(const std::string &text);

@@ -113,15 +113,14 @@ TEST_P(ScreenUnderX, ShowsTheStartUpScreen) {
       continue;
     }
     // The picture starts under the menu bar and the toolbar, whose heights
-    // depend on the style; OpenGL shows it one pixel up and left.
+    // depend on the style.
     const int above = shot.height() - FrameBitmapRows(c.scale);
-    const int shift = c.openGL ? -1 : 0;
     if (above <= 0 || above > 120) {
       why = "window " + std::to_string(shot.height()) + " high";
       continue;
     }
     for (int top = 0; top <= above && !shown; ++top)
-      shown = StartUpScreenShown(Picture{shot, c.scale, shift, top + shift}, rom, why);
+      shown = StartUpScreenShown(Picture{shot, c.scale, 0, top}, rom, why);
   }
   if (!shown) {
     const std::string keep =

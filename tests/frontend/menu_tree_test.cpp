@@ -5,16 +5,23 @@
 // windows next to the main window.
 #include "menu_tree_fixture.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <vector>
 #include <thread>
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include "border/border_creator.h"
 #include "border/border_zoom.h"
@@ -23,6 +30,7 @@
 #include "frontend/file_opening.h"
 #include "frontend/gamepad_window.h"
 #include "frontend/gamepads.h"
+#include "frontend/recent_files.h"
 #include "frontend/renderers.h"
 #include "frontend/text_screen.h"
 #include "frontend/version.h"
@@ -33,6 +41,7 @@
 #include "media/tape.h"
 #include "media/zip_extract.h"
 #include "sound/ay_chip.h"
+#include "under_x.h"
 
 namespace {
 
@@ -259,7 +268,11 @@ TEST_F(MenuTree, SizeToolbarAndOpenGLSwitchesFollowTheFrameSizeRule) {
   };
   const SizeRow sizes[] = {{"video1x", 1}, {"video2x", 2}, {"video3x", 3}};
   const int widths[4] = {0, 368, 736, 1104};
-  const int heights[4] = {0, 320, 618, 918};
+  // The layout gives the frame view what the menu bar and the toolbar leave.
+  auto frameViewHeight = [this] {
+    QApplication::processEvents();
+    return window_->FrameView->height();
+  };
   for (bool full : {false, true}) {
     FullBorder = full;
     for (const SizeRow &s : sizes) {
@@ -267,7 +280,8 @@ TEST_F(MenuTree, SizeToolbarAndOpenGLSwitchesFollowTheFrameSizeRule) {
       ExpectOnly(s.Item, changed, {{"VIDEO/SIZE", std::to_string(s.Scale)}});
       const int w = widths[s.Scale] * (full ? 384 : 368) / 368;
       EXPECT_EQ(window_->width(), w) << s.Item;
-      EXPECT_EQ(window_->height(), window_->ToolbarHeight() + heights[s.Scale]) << s.Item;
+      EXPECT_EQ(window_->height(), window_->MenuBarHeight(w) + window_->ToolbarHeight() + 300 * s.Scale) << s.Item;
+      EXPECT_EQ(frameViewHeight(), 300 * s.Scale) << s.Item;
       EXPECT_EQ(window_->ScreenBitmap.width(), w) << s.Item;
       EXPECT_EQ(window_->ScreenBitmap.height(), 300 * s.Scale) << s.Item;
       for (const SizeRow &o : sizes)
@@ -286,6 +300,7 @@ TEST_F(MenuTree, SizeToolbarAndOpenGLSwitchesFollowTheFrameSizeRule) {
   Values changed = Click("ShowToolbarMenu");
   ExpectOnly("ShowToolbarMenu", changed, {{"GUI/TOOLBAR", "0"}});
   EXPECT_EQ(window_->height(), high - toolbar);
+  EXPECT_EQ(frameViewHeight(), 900);
   EXPECT_EQ(window_->width(), 1152);
   EXPECT_EQ(window_->ScreenBitmap.size(), QSize(1152, 900));
   EXPECT_FALSE(Item("ShowToolbarMenu")->isChecked());
@@ -301,11 +316,12 @@ TEST_F(MenuTree, SizeToolbarAndOpenGLSwitchesFollowTheFrameSizeRule) {
   ExpectOnly("OpenGLMenu", changed, {{"VIDEO/OPENGL", "1"}});
   EXPECT_EQ(UseOpenGL, 1);
   EXPECT_TRUE(Item("OpenGLMenu")->isChecked());
-  EXPECT_EQ(window_->size(), QSize(368, toolbar + 320));
+  const int menuBar = window_->MenuBarHeight(368);
+  EXPECT_EQ(window_->size(), QSize(368, menuBar + toolbar + 300));
   changed = Click("OpenGLMenu");
   ExpectOnly("OpenGLMenu", changed, {{"VIDEO/OPENGL", "0"}});
   EXPECT_EQ(UseOpenGL, 0);
-  EXPECT_EQ(window_->size(), QSize(368, toolbar + 320));
+  EXPECT_EQ(window_->size(), QSize(368, menuBar + toolbar + 300));
   EXPECT_EQ(window_->ScreenBitmap.size(), QSize(368, 300));
   EXPECT_EQ(RowStart[0], reinterpret_cast<uint32_t *>(window_->ScreenBitmap.bits()));
   EXPECT_EQ(RowStart[299], reinterpret_cast<uint32_t *>(window_->ScreenBitmap.scanLine(299)));
@@ -398,6 +414,159 @@ TEST_F(MenuTree, BorderCreatorItemAndButtonShowTheZoomWindowAndThenTheCreator) {
   }
   EXPECT_EQ(FBorder->windowTitle().toStdString(), "Border Creator v0.7");
   EXPECT_EQ(FZoom->windowTitle().toStdString(), "Border Zoom");
+  DestroyBorderWindows();
+}
+
+// A left click at a point of the widget, as the mouse gives it.
+void ClickAt(QWidget *w, QPoint at) {
+  const QPointF local(at), global(w->mapToGlobal(at));
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &release);
+}
+
+TEST_F(MenuTree, RecentFilesStandAtPosition8OfTheFileMenuBetweenSeparators) {
+  QMenu *file = Item("FileMenu")->menu();
+  ASSERT_NE(file, nullptr);
+  // The File menu opened by a click on its title: its items top to bottom,
+  // "-" for a separator.
+  auto shown = [&] {
+    ClickAt(window_->menuBar(), window_->menuBar()->actionGeometry(Item("FileMenu")).center());
+    EXPECT_TRUE(file->isVisible()) << "the click opens the File menu";
+    std::vector<std::pair<int, std::string>> rows;
+    for (QAction *a : file->actions())
+      if (a->isVisible() && !file->actionGeometry(a).isEmpty()) // a separator at an end is left out
+        rows.push_back({file->actionGeometry(a).top(), a->isSeparator() ? "-" : a->text().toStdString()});
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::string> texts;
+    for (const auto &r : rows)
+      texts.push_back(r.second);
+    return texts;
+  };
+  const std::vector<std::string> fixed = {"Open snapshot/tape", "Save snaphot",   "TRDOS Drive A:", "TRDOS Drive B:",
+                                          "TRDOS Drive C:",     "TRDOS Drive D:", "Save Screenshot"};
+  auto with = [&](const std::vector<std::string> &recent) {
+    std::vector<std::string> all = fixed;
+    if (!recent.empty()) {
+      all.push_back("-");
+      all.insert(all.end(), recent.begin(), recent.end());
+      all.push_back("-");
+    }
+    all.push_back("Exit");
+    return all;
+  };
+  EXPECT_EQ(shown(), with({})) << "no entries, no separators";
+  file->hide();
+
+  // The list of the last run, then one more file opened.
+  const std::string a = (stage_ / "a.tap").string(), b = (stage_ / "b.sna").string();
+  const std::string c = (stage_ / "c.tap").string();
+  for (const std::string &name : {a, b, c})
+    kvtest::WriteFileBytes(name, {0x13, 0x00});
+  kvtest::WriteFileText(stage_ / "recent.ini", "[RECENT]\n1=" + a + "\n2=" + b + "\n");
+  LoadRecentFiles(RecentFilesPath());
+  EXPECT_EQ(shown(), with({a, b}));
+  file->hide();
+  AddRecentFile(c);
+  AddRecentFile(b);
+  EXPECT_EQ(shown(), with({b, c, a}));
+  EXPECT_EQ(file->actions().at(8)->text().toStdString(), b) << "the first entry is item 8";
+
+  // A click on the second entry opens its file.
+  PendingFile.clear();
+  QAction *second = file->actions().at(9);
+  ClickAt(file, file->actionGeometry(second).center());
+  EXPECT_EQ(PendingFile, c);
+  EXPECT_FALSE(file->isVisible());
+  PendingFile.clear();
+  FileExtUpper.clear();
+  LoadRecentFiles((stage_ / "none.ini").string());
+}
+
+// Turns of the event loop until cond holds; false after 20 s.
+template <class F> bool WaitFor(F cond) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() > until)
+      return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// The X server's stacking order of its top-level windows, top first.
+std::vector<unsigned long> StackingOrder() {
+  std::vector<unsigned long> ids;
+  if (FILE *f = popen("xwininfo -root -children 2>/dev/null", "r")) {
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+      unsigned long id = 0;
+      if (std::sscanf(line, " 0x%lx", &id) == 1)
+        ids.push_back(id);
+    }
+    pclose(f);
+  }
+  return ids;
+}
+
+int StackPlace(const std::vector<unsigned long> &order, QWidget *w) {
+  const auto it = std::find(order.begin(), order.end(), static_cast<unsigned long>(w->winId()));
+  return it == order.end() ? -1 : static_cast<int>(it - order.begin());
+}
+
+// The tool windows shown stand in front of the main window, each over the
+// one before it; "" when they do, else the first that does not.
+std::string ToolWindowsInFront(QWidget *main, const std::vector<QWidget *> &tools) {
+  const std::vector<unsigned long> order = StackingOrder();
+  int below = StackPlace(order, main);
+  if (below < 0)
+    return "the main window";
+  for (QWidget *w : tools) {
+    const int place = StackPlace(order, w);
+    if (place < 0 || place > below)
+      return w->windowTitle().toStdString();
+    below = place;
+  }
+  return "";
+}
+
+TEST_F(MenuTree, UnderXActivatingTheMainWindowBringsTheShownToolWindowsForward) {
+  if (!kvtest::UnderX())
+    GTEST_SKIP() << "needs an X server (xvfb-run)";
+  if (!kvtest::HaveTool("xdotool") || !kvtest::HaveTool("xwininfo"))
+    GTEST_SKIP() << "needs xdotool and xwininfo";
+  CreateBorderWindows();
+  Item("AboutMenu")->trigger();
+  Item("BorderCreatorMenuItem")->trigger();
+  const std::vector<QWidget *> tools = {Form5, FZoom, FBorder};
+  auto exposed = [](QWidget *w) { return w->windowHandle() && w->windowHandle()->isExposed(); };
+  ASSERT_TRUE(WaitFor([&] {
+    return exposed(window_) && std::all_of(tools.begin(), tools.end(), exposed) &&
+           QApplication::activeWindow() == FBorder;
+  })) << "the Border Creator comes up in front";
+
+  struct ActivationWatch : QObject {
+    QWidget *window = nullptr;
+    bool activated = false;
+    bool eventFilter(QObject *o, QEvent *e) override {
+      activated = activated || (o == window && e->type() == QEvent::WindowActivate);
+      return false;
+    }
+  } watch;
+  watch.window = window_;
+  window_->installEventFilter(&watch);
+  // The user's click on the main window: the window system raises it over
+  // the tool windows and gives it the keyboard.
+  const std::string id = std::to_string(window_->winId());
+  ASSERT_EQ(kvtest::RunCommand("xdotool windowraise " + id + " windowfocus --sync " + id), 0);
+  EXPECT_TRUE(WaitFor([&] { return watch.activated; })) << "the main window becomes active";
+  window_->removeEventFilter(&watch);
+  std::string behind;
+  WaitFor([&] { return (behind = ToolWindowsInFront(window_, tools)).empty(); });
+  EXPECT_EQ(behind, "") << "stays behind the main window or the tool window before it";
+  Form5->hide();
   DestroyBorderWindows();
 }
 

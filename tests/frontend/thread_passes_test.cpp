@@ -56,11 +56,12 @@ TEST(MainWindowSize, FrameSizeRule) {
     bool full;
     int width, height, rows;
   };
-  const Case cases[] = {{1, false, 368, 320, 300}, {2, false, 736, 618, 600}, {3, false, 1104, 918, 900},
-                        {1, true, 384, 320, 300},  {2, true, 768, 618, 600},  {3, true, 1152, 918, 900}};
+  // Heights under a menu bar of 19 and a toolbar of 40 pixels.
+  const Case cases[] = {{1, false, 368, 359, 300}, {2, false, 736, 659, 600}, {3, false, 1104, 959, 900},
+                        {1, true, 384, 359, 300},  {2, true, 768, 659, 600},  {3, true, 1152, 959, 900}};
   for (const Case &c : cases) {
     EXPECT_EQ(FrameWindowWidth(c.scale, c.full), c.width);
-    EXPECT_EQ(FrameWindowHeight(c.scale), c.height);
+    EXPECT_EQ(FrameWindowHeight(c.scale, 19, 40), c.height);
     EXPECT_EQ(FrameBitmapRows(c.scale), c.rows);
     // The OpenGL view holds the widest row of every layout.
     EXPECT_LE(FrameWindowWidth(c.scale, c.full), GLViewWidth);

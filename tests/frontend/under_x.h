@@ -11,15 +11,14 @@
 #include <QGuiApplication>
 #include <QRgb>
 
+#include "support/qt_application.h"
+
 namespace kvtest {
 
-// The tests' own GUI application, made once (window grabs need one).
+// The tests' own GUI application, made once (window grabs need one): the
+// widgets' kind, as the tests of windows in this process make theirs.
 inline QGuiApplication *EnsureGuiApp() {
-  static int argc = 1;
-  static char name[] = "test_frontend";
-  static char *argv[] = {name, nullptr};
-  if (!QCoreApplication::instance())
-    new QGuiApplication(argc, argv);
+  EnsureQtApplication();
   return qobject_cast<QGuiApplication *>(QCoreApplication::instance());
 }
 
