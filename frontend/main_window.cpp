@@ -135,10 +135,10 @@ public:
     // Files, audio and the temporary folder go the way of any other exit.
     EndProgram(1);
   }
-  void SetMainWindowSize(int width, int height) override {
+  void SetMainWindowSize(int width, int rows) override {
     SyncCall([&] {
       if (Form1)
-        Form1->SetClientSize(width, height);
+        Form1->SetPictureSize(width, rows);
     });
   }
   void ApplyVideoSize() override {
@@ -315,6 +315,10 @@ int TForm1::MenuBarHeight(int width) const {
 
 void TForm1::SetClientSize(int width, int height) {
   setFixedSize(width, height);
+}
+
+void TForm1::SetPictureSize(int width, int rows) {
+  SetClientSize(width, MenuBarHeight(width) + ToolbarHeight() + rows);
 }
 
 void TForm1::ApplyVideoSize() {

@@ -53,6 +53,8 @@ public:
   void PresentBitmap(int which, int first, int last);
   // The window to this size, fixed.
   void SetClientSize(int width, int height);
+  // The window to show a picture of this size under its menu bar and toolbar.
+  void SetPictureSize(int width, int rows);
   // What the window's layout gives the toolbar (0 while hidden) and the menu
   // bar at a window width; the style and the fonts decide both.
   int ToolbarHeight() const;

@@ -23,8 +23,9 @@ public:
   // The "ERROR" box of a fatal error. The main window's box ends the program
   // through the shutdown sequence when it is closed; with no window it returns.
   virtual void ShowFatalError(const std::string & /*text*/) {}
-  // The main window's client area to this size (the 512-wide video mode).
-  virtual void SetMainWindowSize(int /*width*/, int /*height*/) {}
+  // The main window sized for a picture of width x rows below its menu bar and
+  // toolbar (the 512-wide video mode).
+  virtual void SetMainWindowSize(int /*width*/, int /*rows*/) {}
   // The main window back to the size of the current video settings.
   virtual void ApplyVideoSize() {}
   // A menu item shown or hidden.

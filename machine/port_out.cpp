@@ -299,7 +299,7 @@ void WritePortEFF7(uint8_t value) {
       VideoMode = 1;
       if (!HiResActive) {
         if (Gui)
-          Gui->SetMainWindowSize(1024, 786);
+          Gui->SetMainWindowSize(1024, 768); // 192 lines of 512 pixels, doubled
         HiResActive = 1;
       }
     } else if (HiResActive) {

@@ -261,6 +261,20 @@ TEST_F(MenuTree, ChipAndLayoutSetTheModeOfBothChips) {
   EXPECT_FALSE(Item("ay_select")->isChecked());
 }
 
+// The 512-wide mode's window, as the port bus asks for it: all 768 rows of the
+// picture below the menu bar and the toolbar, with and without the toolbar.
+TEST_F(MenuTree, HiResWindowShowsEveryRowOfItsPicture) {
+  for (bool toolbar : {true, false}) {
+    window_->ToolBar1->setVisible(toolbar);
+    Gui->SetMainWindowSize(1024, 768);
+    QApplication::processEvents();
+    EXPECT_EQ(window_->width(), 1024);
+    EXPECT_EQ(window_->FrameView->width(), 1024);
+    EXPECT_EQ(window_->FrameView->height(), 768) << "toolbar " << toolbar;
+  }
+  window_->ToolBar1->setVisible(true);
+}
+
 TEST_F(MenuTree, SizeToolbarAndOpenGLSwitchesFollowTheFrameSizeRule) {
   struct SizeRow {
     const char *Item;

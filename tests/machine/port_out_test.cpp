@@ -307,9 +307,9 @@ TEST(PortOut, Eff7VideoModesAndTheWindowSize) {
   EXPECT_EQ(HiResActive, 1);
   Gui = nullptr;
   ASSERT_EQ(gui.calls.size(), 3u);
-  EXPECT_EQ(gui.calls[0], "size 1024x786");
+  EXPECT_EQ(gui.calls[0], "size 1024x768");
   EXPECT_EQ(gui.calls[1], "normal");
-  EXPECT_EQ(gui.calls[2], "size 1024x786");
+  EXPECT_EQ(gui.calls[2], "size 1024x768");
 
   // Bit 1 written twice resizes once.
   RecordingGui again;
