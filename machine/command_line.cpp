@@ -163,6 +163,7 @@ void ParseCommandLine() { ParseCommandLine(CommandLineArgs); }
 
 void ParseCommandLine(const std::vector<std::string> &args) {
   PortLogPaused = 1;
+  CommandLineLoading = 1; // a file its loader refuses ends the program here
   uint8_t drive = 0; // next drive for a disk image
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string &arg = args[i];
@@ -210,5 +211,6 @@ void ParseCommandLine(const std::vector<std::string> &args) {
       break;
     }
   }
+  CommandLineLoading = 0;
   PortLogPaused = 0;
 }
