@@ -207,41 +207,51 @@ std::string ChosenFile() {
 
 // Snapshots and TAP files load at once; the frame end opens the file again
 // (and only it opens TZX, PZX, WAV and VOC files), since PendingFile stays.
+// The preparation comes once the file has been found good; a refused file
+// changes nothing and is not handed on to be refused twice.
 void LoadChosenFile() {
-  PagingEnabled = 1;
   std::string ext = FileExtUpper;
   if (ext.size() > 3)
     ext = ext.substr(ext.size() - 3);
-  if (ext != "TAP") {
-    ResetAY();
-    ResetSoundFrame();
-    CovoxLevel = 0;
-    std::memset(SounDriveLevel, 0, sizeof SounDriveLevel);
-    BeeperHighSince = -1;
-    MicHighSince = -1;
-    SaveDir = SnapshotSelectorDir;
-  }
   const std::string name = ChosenFile();
+  const SnapshotPrepare prepare = [&ext, &name] {
+    PagingEnabled = 1;
+    if (ext != "TAP") {
+      ResetAY();
+      ResetSoundFrame();
+      CovoxLevel = 0;
+      std::memset(SounDriveLevel, 0, sizeof SounDriveLevel);
+      BeeperHighSince = -1;
+      MicHighSince = -1;
+      SaveDir = SnapshotSelectorDir;
+    }
+    if (ext == "SLT") {
+      SltMode = 1;
+      SltFileName = std::filesystem::absolute(name).string();
+    } else if (ext != "TAP") {
+      SltMode = 0;
+      SltFileName.clear();
+    }
+  };
   struct Loader {
     const char *Ext;
-    void (*Load)(const std::string &);
+    bool (*Load)(const std::string &, const SnapshotPrepare &);
   };
   static const Loader Loaders[] = {
-      {"SNA", LoadSNA}, {".SP", LoadSP}, {"PRG", LoadPRG}, {"ACH", LoadACH}, {"SIT", LoadSIT}, {"Z80", LoadZ80},
+      {"SNA", LoadSNA}, {".SP", LoadSP}, {"PRG", LoadPRG}, {"ACH", LoadACH},
+      {"SIT", LoadSIT}, {"Z80", LoadZ80}, {"SLT", LoadZ80},
   };
   for (const Loader &l : Loaders)
     if (ext == l.Ext) {
-      SltMode = 0;
-      SltFileName.clear();
-      l.Load(name);
+      if (!l.Load(name, prepare))
+        PendingFile.clear();
       return;
     }
-  if (ext == "SLT") {
-    SltMode = 1;
-    SltFileName = std::filesystem::absolute(name).string();
-    LoadZ80(name);
-  } else if (ext == "TAP") {
-    OpenTAP(name);
+  if (ext == "TAP") {
+    if (OpenTAP(name))
+      prepare();
+    else
+      PendingFile.clear();
   }
 }
 

@@ -169,21 +169,23 @@ std::string OpenErrorText(const std::string &name, int error) {
   return "Cannot open file \"" + name + "\". " + std::strerror(error);
 }
 
-// LoadZ80 or LoadSNA at once, as a drop does.
+// LoadZ80 or LoadSNA at once, as a drop does; a refused file changes nothing.
 void DirectLoad(const std::string &name, const std::string &ext) {
   PauseEmulation();
-  ResetAY();
-  // A stale level table must not be looked for in an ordinary snapshot.
-  SltMode = 0;
-  SltFileName.clear();
+  const SnapshotPrepare prepare = [] {
+    ResetAY();
+    // A stale level table must not be looked for in an ordinary snapshot.
+    SltMode = 0;
+    SltFileName.clear();
+  };
   if (ext == ".Z80") {
-    LoadZ80(name);
+    LoadZ80(name, prepare);
     if (RestorePortsPending) {
       RestoreExtPorts();
       RestorePortsPending = 0;
     }
   } else {
-    LoadSNA(name);
+    LoadSNA(name, prepare);
   }
   ResumeEmulation();
 }
@@ -319,18 +321,15 @@ void OpenDiskImage(const std::string &name, uint8_t drive) {
   }
   if (!IsDiskExt(ext))
     return;
-  // The loaders end the program on a file they cannot open; a vanished
-  // recent entry or a folder is only an error here.
+  // A vanished recent entry or a folder gets the dialogs' own error.
   if (!CheckReadable(name))
     return;
   PauseEmulation();
   ZipImageExt.clear();
   DriveBufferReady[drive] = 1;
-  if (ext == ".TRD")
-    OpenTRD(DiskFileName, drive);
-  else
-    OpenSCL(DiskFileName, drive);
-  TrdosBootAfterInsert();
+  // A refused image leaves the drive as it was, and the machine unbooted.
+  if (ext == ".TRD" ? OpenTRD(DiskFileName, drive) : OpenSCL(DiskFileName, drive))
+    TrdosBootAfterInsert();
   ResumeEmulation();
 }
 
@@ -449,8 +448,8 @@ std::vector<std::string> DroppedFileNames(const QMimeData *mime) {
 bool DropHasFiles(const QMimeData *mime) { return !DroppedFileNames(mime).empty(); }
 
 void OpenRecentFile(const std::string &name) {
-  // The loaders behind the frame end give up on a missing file by ending the
-  // program; an entry whose file has gone is only an error here.
+  // An entry whose file has gone gets the dialogs' own error, before
+  // anything is handed over.
   const FileAction action = FileActionFor(OpenRoute::Recent, UpperExtension(name));
   if (action != A::Nothing && !CheckReadable(name))
     return;

@@ -65,16 +65,19 @@ void LoadSnapshotMember(const std::string &member, const std::string &ext) {
   ZipSnapBuffer = std::move(data);
   ZipSnapReadPos = 0;
   ZipMemberExt = ext;
-  SltMode = 0;
-  SltFileName.clear();
+  // A member its loader refuses keeps the SLT state with the rest.
+  const SnapshotPrepare prepare = [] {
+    SltMode = 0;
+    SltFileName.clear();
+  };
   if (ext == ".Z80") {
-    LoadZ80(DiskFileName);
+    LoadZ80(DiskFileName, prepare);
     if (RestorePortsPending) {
       RestoreExtPorts();
       RestorePortsPending = 0;
     }
   } else {
-    LoadSNA(DiskFileName);
+    LoadSNA(DiskFileName, prepare);
   }
   // Later loads read their own files again.
   ZipMemberExt.clear();
@@ -211,12 +214,10 @@ void ExtractZipDisk(uint8_t drive, const std::string &member) {
   ZipImageReadPos = 0;
   ZipImageExt = ext;
   DriveBufferReady[drive] = 1;
-  if (ext == ".TRD")
-    OpenTRD(DiskFileName, drive);
-  else
-    OpenSCL(DiskFileName, drive);
+  const bool inserted = ext == ".TRD" ? OpenTRD(DiskFileName, drive) : OpenSCL(DiskFileName, drive);
   ZipImageExt.clear();
-  TrdosBootAfterInsert();
+  if (inserted)
+    TrdosBootAfterInsert();
   ResumeEmulation();
 }
 

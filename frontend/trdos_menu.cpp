@@ -29,37 +29,41 @@ void PrepareDriveBuffer(uint8_t drive) {
     DriveBufferReady[drive] = 1;
 }
 
-// Enter: an image for the drive; true when one was loaded.
+// Enter: an image for the drive; true when the menu closes, which it does
+// not for an image its loader refused (the drive keeps what it held).
 bool InsertChosenImage(uint8_t drive) {
   FileFilterKind = FilterDisks;
   FileSelector(3);
   if (PendingFile.empty())
     return false;
   const std::string ext = FileExtUpper;
+  bool inserted = true;
   if (ext == "SCL") {
     ZipImageExt.clear();
     FlushModifiedDisk(drive);
     PrepareDriveBuffer(drive);
-    OpenSCL(PendingFile, drive);
+    inserted = OpenSCL(PendingFile, drive);
   } else if (ext == "ZIP") {
     FlushModifiedDisk(drive);
     PrepareDriveBuffer(drive);
     if (UnzipImage(PendingFile)) {
       if (ZipImageExt == ".SCL")
-        OpenSCL(PendingFile, drive);
+        inserted = OpenSCL(PendingFile, drive);
       else if (ZipImageExt == ".TRD")
-        OpenTRD(PendingFile, drive);
+        inserted = OpenTRD(PendingFile, drive);
     }
     ZipImageExt.clear();
   } else if (ext == "TRD") {
     ZipImageExt.clear();
     FlushModifiedDisk(drive);
     PrepareDriveBuffer(drive);
-    OpenTRD(PendingFile, drive);
+    inserted = OpenTRD(PendingFile, drive);
   } else {
     return false;
   }
-  return true;
+  if (!inserted)
+    PendingFile.clear(); // so that an Esc in the next selector chooses nothing
+  return inserted;
 }
 
 void DrawTrdosMenuScreen() {

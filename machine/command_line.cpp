@@ -189,6 +189,7 @@ void ParseCommandLine(const std::vector<std::string> &args) {
   StartUpFrames = 0;
   FirstIntFrame = 0;
   PortLogPaused = 1;
+  CommandLineLoading = 1; // a file its loader refuses ends the program here
   uint8_t drive = 0; // next drive for a disk image
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string &arg = args[i];
@@ -238,6 +239,7 @@ void ParseCommandLine(const std::vector<std::string> &args) {
       break;
     }
   }
+  CommandLineLoading = 0;
   PortLogPaused = 0;
   if (WaitingBinaries.empty())
     RomStartingUp = false;

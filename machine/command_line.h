@@ -1,7 +1,8 @@
 // The program's arguments, taken once at start-up after the settings, the
 // ROM set, the audio device and the memory map are in place: the timing run
 // ("-DOOPS=n"), the logs ("-LOGPORT", "-LOGMEM") and files loaded by their
-// extension. Anything else ends the program with "Invalid option - ".
+// extension. Anything else ends the program with "Invalid option - ", and
+// so does a file that its loader refuses (CommandLineLoading is set meanwhile).
 // GUI thread, before the emulation thread runs.
 #pragma once
 

@@ -5,6 +5,8 @@
 
 #include "machine/gui_bridge.h"
 
+uint8_t CommandLineLoading = 0;
+
 void FatalError(const std::string &text) {
   std::fprintf(stderr, "ERROR: %s\n", text.c_str());
   std::fflush(stderr);
@@ -14,4 +16,10 @@ void FatalError(const std::string &text) {
   // could be using, but let the PSG dump and other open files reach the disk.
   std::fflush(nullptr);
   std::_Exit(1);
+}
+
+void RefuseFile(const std::string &text) {
+  if (CommandLineLoading)
+    FatalError(text);
+  ShowMessageBox("ERROR", text);
 }

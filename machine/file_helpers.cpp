@@ -104,6 +104,13 @@ bool TryOpenForRead(RecordFile &f, int32_t recsize, const std::string &name) {
   return false;
 }
 
+bool OpenForReadOrRefuse(RecordFile &f, int32_t recsize, const std::string &name) {
+  if (OpenReadOnly(f, recsize, name))
+    return true;
+  RefuseFile(" Can't load " + name);
+  return false;
+}
+
 void CreateForWrite(RecordFile &f, int32_t recsize) {
   CloseFile(f);
   f.RecordSize = recsize > 0 ? recsize : 1;

@@ -43,6 +43,8 @@ int64_t FileSizeBytes(RecordFile &f);
 void OpenForRead(RecordFile &f, int32_t recsize, const std::string &name);
 // The same, but a failure shows the message in an "ERROR" box and gives false.
 bool TryOpenForRead(RecordFile &f, int32_t recsize, const std::string &name);
+// The same, but a failure goes through RefuseFile: fatal only on the command line.
+bool OpenForReadOrRefuse(RecordFile &f, int32_t recsize, const std::string &name);
 // Creates or truncates the assigned file read-write; a failure is fatal.
 void CreateForWrite(RecordFile &f, int32_t recsize);
 // Reads up to count bytes for the snapshot loaders, from the ZIP browser's

@@ -73,7 +73,12 @@ void PulseTapeStart() {
   TapeAutoStart = 0;
 }
 
+// The hand-over's own changes, made once the file has been found good: the
+// frame starts again, paging is unlocked and, unless for a TAP, the sound
+// chips and levels start afresh.
 void LoadPreparation() {
+  MainCpu.Tacts = 0;
+  PagingEnabled = 1;
   if (ExtKey() == "TAP")
     return;
   ResetAY();
@@ -103,11 +108,8 @@ void ServeSnapshotMenu() {
   SnapshotMenu();
   SnapshotMenuRequest.store(0, std::memory_order_relaxed);
   GLViewVisible(true);
-  if (!PendingFile.empty()) {
-    PagingEnabled = 1;
-    LoadPreparation();
+  if (!PendingFile.empty())
     LoadAndFinish();
-  }
 }
 
 void ServeMonitor() {
@@ -147,41 +149,50 @@ void ServeTrdosMenu() {
 void LoadPendingFile() {
   const std::string ext = ExtKey();
   const std::string name = ResolvedName(PendingFile, SnapshotSelectorDir);
-  // Every snapshot and pulse tape ends the SLT mode of an earlier load.
-  if (ext == "SNA" || ext == "TZX" || ext == "PZX" || ext == "SP" || ext == "PRG" || ext == "ACH" || ext == "SIT" ||
-      ext == "Z80") {
-    SltMode = 0;
-    SltFileName.clear();
-  }
+  // A file its loader refuses changes nothing: the preparation and the SLT
+  // state come only once the file has been found good.
+  const SnapshotPrepare prepare = [&ext, &name] {
+    LoadPreparation();
+    // Every snapshot and pulse tape ends the SLT mode of an earlier load.
+    if (ext == "SNA" || ext == "TZX" || ext == "PZX" || ext == "SP" || ext == "PRG" || ext == "ACH" ||
+        ext == "SIT" || ext == "Z80") {
+      SltMode = 0;
+      SltFileName.clear();
+    } else if (ext == "SLT") {
+      SltMode = 1;
+      SltFileName = std::filesystem::absolute(name).string();
+    }
+  };
   if (ext == "SNA") {
-    LoadSNA(name);
+    LoadSNA(name, prepare);
   } else if (ext == "TZX" || ext == "PZX") {
-    if (ext == "TZX")
-      OpenTZX(name);
-    else
-      OpenPZX(name);
-    ResetAY();
-    PulseTapeStart();
+    if (ext == "TZX" ? OpenTZX(name) : OpenPZX(name)) {
+      prepare();
+      ResetAY();
+      PulseTapeStart();
+    } else {
+      TapeAutoStart = 0; // it was asked for with this tape
+    }
   } else if (ext == "SP") {
-    LoadSP(name);
+    LoadSP(name, prepare);
   } else if (ext == "PRG") {
-    LoadPRG(name);
+    LoadPRG(name, prepare);
   } else if (ext == "ACH") {
-    LoadACH(name);
+    LoadACH(name, prepare);
   } else if (ext == "SIT") {
-    LoadSIT(name);
+    LoadSIT(name, prepare);
   } else if (ext == "Z80") {
-    LoadZ80(name);
+    LoadZ80(name, prepare);
     if (RestorePortsPending) {
       RestoreExtPorts();
       RestorePortsPending = 0;
     }
   } else if (ext == "SLT") {
-    SltMode = 1;
-    SltFileName = std::filesystem::absolute(name).string();
-    LoadZ80(name);
+    LoadZ80(name, prepare);
   } else if (ext == "TAP") {
-    OpenTAP(name);
+    if (!OpenTAP(name))
+      return;
+    prepare();
     if (TapeLoaded) {
       TapeLoaded = 0;
       TapePlaying = 0;
@@ -191,10 +202,11 @@ void LoadPendingFile() {
       BootSnapshotForTape();
       ResetAY();
     }
-  } else if (ext == "VOC") {
-    LoadVOC(name);
-  } else if (ext == "WAV") {
-    LoadWAV(name);
+  } else if (ext == "VOC" || ext == "WAV") {
+    if (ext == "VOC" ? LoadVOC(name) : LoadWAV(name))
+      prepare();
+  } else {
+    prepare(); // a kind without a loader: the preparation alone
   }
 }
 
@@ -229,10 +241,7 @@ void EndOfFrame() {
 
   if (!PendingFile.empty()) {
     SilenceSound();
-    MainCpu.Tacts = 0;
     PortLogPaused = 1;
-    PagingEnabled = 1;
-    LoadPreparation();
     LoadAndFinish();
     PortLogPaused = 0;
   }

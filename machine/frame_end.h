@@ -23,7 +23,9 @@ extern std::atomic<uint8_t> ResetRequest;        // reset at the next frame end 
 
 void EndOfFrame();
 // Loads PendingFile by FileExtUpper, as the frame end and the quick menu do;
-// the dotted and the three-letter forms are both known.
+// the dotted and the three-letter forms are both known. The hand-over's
+// preparation (frame restart, paging unlocked, sound reset) comes once the
+// file has been found good: a refused file leaves the machine as it was.
 void LoadPendingFile();
 // The frame end's reset sequence: registers, latches, maps and sound state.
 void PerformReset();

@@ -119,12 +119,14 @@ void ApplyTrdosTrap(bool on, bool restoreRom);
 // ---- Disk images ----
 
 // Loads a TRD into the drive (from ZipImageBuffer while ZipImageExt is set,
-// name then being the archive). A file that cannot be read or holds an
-// unsupported type byte ends the program.
+// name then being the archive); true once the disk is in. A file that cannot
+// be read or holds an unsupported type byte goes through RefuseFile (fatal
+// only on the command line) and the drive keeps what it held.
 bool OpenTRD(const std::string &name, uint8_t drive);
-// Builds a type-22 disk from an SCL or Hobeta file (or ZipImageBuffer).
+// Builds a type-22 disk from an SCL or Hobeta file (or ZipImageBuffer); the
+// same for a file that cannot be read.
 bool OpenSCL(const std::string &name, uint8_t drive);
-// The fatal text for a TRD of that type byte and size, empty when it loads.
+// The refusal text for a TRD of that type byte and size, empty when it loads.
 std::string TrdFormatError(uint8_t type, uint64_t size);
 
 // Bytes a save writes for the drive's disk type and last cylinder.

@@ -83,28 +83,32 @@ void ImageSeek(ImageSource &src, uint64_t pos) {
 }
 
 // The file, or the ZIP member while ZipImageExt is set; at most cap bytes
-// are held. A file that cannot be read ends the program, as the design has it.
-void OpenImageSource(const std::string &name, uint64_t cap, ImageSource &src) {
+// are held. False (through RefuseFile) when the file cannot be read.
+bool OpenImageSource(const std::string &name, uint64_t cap, ImageSource &src) {
   if (!ZipImageExt.empty()) {
     src.fromZip = true;
     src.data = ZipImageBuffer;
     src.size = ZipMemberSize;
     src.available = std::min<uint64_t>({ZipMemberSize, ZipImageBufferSize, cap});
-    return;
+    return true;
   }
   std::error_code ec;
-  if (!ReadableRegularFile(name)) // before the stream, which would wait on a pipe
-    FatalError(" Can't load " + name);
-  uint64_t size = fs::file_size(name, ec);
-  std::ifstream in(name, std::ios::binary);
-  if (ec || !in)
-    FatalError(" Can't load " + name);
+  const bool readable = ReadableRegularFile(name); // before the stream, which would wait on a pipe
+  uint64_t size = readable ? fs::file_size(name, ec) : 0;
+  std::ifstream in;
+  if (readable && !ec)
+    in.open(name, std::ios::binary);
+  if (!readable || ec || !in) {
+    RefuseFile(" Can't load " + name);
+    return false;
+  }
   src.size = size;
   src.fileBytes.resize(static_cast<size_t>(std::min(size, cap)));
   in.read(reinterpret_cast<char *>(src.fileBytes.data()), static_cast<std::streamsize>(src.fileBytes.size()));
   src.fileBytes.resize(static_cast<size_t>(in.gcount()));
   src.data = src.fileBytes.data();
   src.available = src.fileBytes.size();
+  return true;
 }
 
 std::string UpperAscii(std::string s) {
@@ -168,13 +172,18 @@ std::string TrdFormatError(uint8_t type, uint64_t size) {
 bool OpenTRD(const std::string &name, uint8_t drive) {
   drive &= 3;
   ImageSource src;
-  OpenImageSource(name, DriveImageSize, src);
+  if (!OpenImageSource(name, DriveImageSize, src))
+    return false;
   uint8_t type = 0;
   ImageSeek(src, SysDiskType);
   ImageBlockRead(src, &type, 1);
   std::string error = TrdFormatError(type, src.size);
-  if (!error.empty())
-    FatalError(error + "\n" + name);
+  if (!error.empty()) {
+    if (src.fromZip)
+      ZipImageReadPos = 0;
+    RefuseFile(error + "\n" + name);
+    return false;
+  }
 
   bool fromZip = src.fromZip;
   SetShowName(drive, name);
@@ -213,7 +222,8 @@ bool OpenTRD(const std::string &name, uint8_t drive) {
 bool OpenSCL(const std::string &name, uint8_t drive) {
   drive &= 3;
   ImageSource src;
-  OpenImageSource(name, SclReadCap, src);
+  if (!OpenImageSource(name, SclReadCap, src))
+    return false;
   SetMainCaption(drive, name);
   ImageSeek(src, 0);
   DriveFileName[drive] = (fs::path(FullPath(name)).parent_path() / "scl.trd").string();

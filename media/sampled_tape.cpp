@@ -47,19 +47,35 @@ void FreshBuffer(uint32_t fileSize) {
   SampleTapePresent = 1;
 }
 
-std::vector<uint8_t> ReadWhole(const std::string &name) {
-  if (!ReadableRegularFile(name))
-    FatalError(" Can't load " + name);
+std::string NameOf(const std::string &path) { return std::filesystem::path(path).filename().string(); }
+
+// False when the file cannot be read whole.
+bool ReadWhole(const std::string &name, std::vector<uint8_t> &bytes) {
+  if (!ReadableRegularFile(name)) // before the stream, which would wait on a pipe
+    return false;
   std::ifstream in(name, std::ios::binary);
   if (!in)
-    FatalError(" Can't load " + name);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad())
-    FatalError(" Can't load " + name);
-  return bytes;
+    return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
 }
 
-std::string NameOf(const std::string &path) { return std::filesystem::path(path).filename().string(); }
+using SampledParser = bool (*)(const std::vector<uint8_t> &, const std::string &, std::string &);
+
+// Read, checked, and only then in place of the old recording.
+bool LoadSampled(const std::string &name, SampledParser parse) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWhole(name, bytes)) {
+    RefuseFile(" Can't load " + name);
+    return false;
+  }
+  std::string error;
+  if (!parse(bytes, NameOf(name), error)) {
+    RefuseFile(error + ": " + name);
+    return false;
+  }
+  return true;
+}
 
 } // namespace
 
@@ -189,17 +205,9 @@ bool ParseVOC(const std::vector<uint8_t> &file, const std::string &fileName, std
   return true;
 }
 
-void LoadWAV(const std::string &name) {
-  std::string error;
-  if (!ParseWAV(ReadWhole(name), NameOf(name), error))
-    FatalError(error);
-}
+bool LoadWAV(const std::string &name) { return LoadSampled(name, ParseWAV); }
 
-void LoadVOC(const std::string &name) {
-  std::string error;
-  if (!ParseVOC(ReadWhole(name), NameOf(name), error))
-    FatalError(error);
-}
+bool LoadVOC(const std::string &name) { return LoadSampled(name, ParseVOC); }
 
 void SampleTapeRelease() {
   std::vector<uint8_t>().swap(SampleTapeData);

@@ -143,30 +143,38 @@ void Rom48To(std::vector<uint8_t> &f, size_t offset) {
 
 void SetIff(bool on) { MainCpu.IFF1 = MainCpu.IFF2 = on ? 1 : 0; }
 
-// Opens (fatal on failure) and reads at most limit bytes; the rest of a
-// longer file is not looked at.
-std::vector<uint8_t> ReadWhole(const std::string &name, size_t limit) {
+// Reads at most limit bytes; the rest of a longer file is not looked at.
+// False (through RefuseFile) when the file does not open.
+bool ReadWhole(const std::string &name, size_t limit, std::vector<uint8_t> &file) {
   RecordFile f;
   AssignFile(f, name);
-  OpenForRead(f, 1, name);
-  std::vector<uint8_t> file;
+  if (!OpenForReadOrRefuse(f, 1, name))
+    return false;
   FileReadAll(f, file, limit);
   CloseFile(f);
-  return file;
+  return true;
 }
 
-void LoadWith(const std::string &name, size_t limit, std::string (*load)(const std::vector<uint8_t> &)) {
-  std::string error = load(ReadWhole(name, limit));
+using ImageLoader = std::string (*)(const std::vector<uint8_t> &, const SnapshotPrepare &);
+
+bool LoadWith(const std::string &name, size_t limit, ImageLoader load, const SnapshotPrepare &prepare) {
+  std::vector<uint8_t> file;
+  if (!ReadWhole(name, limit, file))
+    return false;
+  std::string error = load(file, prepare);
   if (!error.empty() && error != SnapSignatureMissing)
     SnapshotMessage(error + ": " + name);
+  return error.empty();
 }
 
 } // namespace
 
-std::string LoadSPImage(const std::vector<uint8_t> &file) {
+std::string LoadSPImage(const std::vector<uint8_t> &file, const SnapshotPrepare &prepare) {
   const SnapView v(file);
   if (v.U8(0) != 'S' || v.U8(1) != 'P')
     return SnapSignatureMissing;
+  if (prepare)
+    prepare();
   SetMap48K();
   LoadFields(v, SpFields);
   const uint16_t status = v.U16(36);
@@ -183,8 +191,10 @@ std::string LoadSPImage(const std::vector<uint8_t> &file) {
   return "";
 }
 
-std::string LoadSITImage(const std::vector<uint8_t> &file) {
+std::string LoadSITImage(const std::vector<uint8_t> &file, const SnapshotPrepare &prepare) {
   const SnapView v(file);
+  if (prepare)
+    prepare();
   SetMap48K();
   LoadFields(v, SitFields);
   MainCpu.IM = v.U8(26) & 2;
@@ -194,8 +204,10 @@ std::string LoadSITImage(const std::vector<uint8_t> &file) {
   return "";
 }
 
-std::string LoadACHImage(const std::vector<uint8_t> &file) {
+std::string LoadACHImage(const std::vector<uint8_t> &file, const SnapshotPrepare &prepare) {
   const SnapView v(file);
+  if (prepare)
+    prepare();
   SetMap48K();
   LoadFields(v, AchFields);
   MainCpu.IM = v.U8(164) & 3;
@@ -205,7 +217,7 @@ std::string LoadACHImage(const std::vector<uint8_t> &file) {
   return "";
 }
 
-std::string LoadPRGImage(const std::vector<uint8_t> &file) {
+std::string LoadPRGImage(const std::vector<uint8_t> &file, const SnapshotPrepare &prepare) {
   const SnapView v(file);
   for (size_t i = 0; i < 3; ++i)
     if (v.U8(11 + i) != PrgSignature[i])
@@ -213,6 +225,8 @@ std::string LoadPRGImage(const std::vector<uint8_t> &file) {
   const uint16_t sp = v.U16(240);
   if (sp < PrgFrameLow || sp > PrgFrameHigh)
     return "PRG file is corrupted: its stack frame lies outside RAM";
+  if (prepare)
+    prepare();
   SetMap48K();
   LoadFields(v, PrgFields);
   SetIff(v.U8(238) != 0);
@@ -228,10 +242,18 @@ std::string LoadPRGImage(const std::vector<uint8_t> &file) {
   return "";
 }
 
-void LoadSP(const std::string &name) { LoadWith(name, SpLimit, LoadSPImage); }
-void LoadSIT(const std::string &name) { LoadWith(name, SitSize, LoadSITImage); }
-void LoadACH(const std::string &name) { LoadWith(name, AchSize, LoadACHImage); }
-void LoadPRG(const std::string &name) { LoadWith(name, PrgSize, LoadPRGImage); }
+bool LoadSP(const std::string &name, const SnapshotPrepare &prepare) {
+  return LoadWith(name, SpLimit, LoadSPImage, prepare);
+}
+bool LoadSIT(const std::string &name, const SnapshotPrepare &prepare) {
+  return LoadWith(name, SitSize, LoadSITImage, prepare);
+}
+bool LoadACH(const std::string &name, const SnapshotPrepare &prepare) {
+  return LoadWith(name, AchSize, LoadACHImage, prepare);
+}
+bool LoadPRG(const std::string &name, const SnapshotPrepare &prepare) {
+  return LoadWith(name, PrgSize, LoadPRGImage, prepare);
+}
 
 std::vector<uint8_t> SaveSPImage() {
   FoldRCounter();

@@ -143,47 +143,49 @@ void LoadSNA128(const std::vector<uint8_t> &file, uint32_t size) {
   }
 }
 
-std::string LoadSNAImage(const std::vector<uint8_t> &file) {
+std::string LoadSNAImage(const std::vector<uint8_t> &file, const SnapshotPrepare &prepare) {
   const int64_t size = static_cast<int64_t>(file.size());
   if (!SizeAccepted(size))
     return "SNA file is corrupted";
-  if (size == SnaSize48) {
-    LoadSNA48(file);
-    return "";
-  }
   // The pages the paging bytes ask for must all be in the file.
   SnapView v(file);
   const uint32_t usize = static_cast<uint32_t>(size);
-  int pages = RemainingPageCount(ScorpionLayout(usize), FilePageAtC000(v, usize));
-  if (SnaPages + static_cast<size_t>(pages) * BankSize > file.size())
-    return "SNA file is corrupted";
-  LoadSNA128(file, usize);
+  if (size != SnaSize48) {
+    int pages = RemainingPageCount(ScorpionLayout(usize), FilePageAtC000(v, usize));
+    if (SnaPages + static_cast<size_t>(pages) * BankSize > file.size())
+      return "SNA file is corrupted";
+  }
+  if (prepare)
+    prepare();
+  if (size == SnaSize48)
+    LoadSNA48(file);
+  else
+    LoadSNA128(file, usize);
   return "";
 }
 
-void LoadSNA(const std::string &name) {
+bool LoadSNA(const std::string &name, const SnapshotPrepare &prepare) {
   ZipSnapReadPos = 0;
   RecordFile f;
   AssignFile(f, name);
-  if (!TryOpenForRead(f, 1, name))
-    return;
-  int64_t size = ZipMemberExt.empty() ? FileSizeBytes(f) : static_cast<int64_t>(ZipSnapSize);
-  if (!SizeAccepted(size)) {
-    CloseFile(f);
-    FatalError("SNA file is corrupted");
+  if (!TryOpenForRead(f, 1, name)) {
+    ZipMemberExt.clear();
+    return false;
   }
+  int64_t size = ZipMemberExt.empty() ? FileSizeBytes(f) : static_cast<int64_t>(ZipSnapSize);
   std::vector<uint8_t> file;
-  bool whole = SnapReadAll(f, file, SnaSize256Rep);
+  bool whole = SizeAccepted(size) && SnapReadAll(f, file, SnaSize256Rep) && static_cast<int64_t>(file.size()) == size;
   CloseFile(f);
-  if (!whole || static_cast<int64_t>(file.size()) != size)
-    FatalError("SNA file is corrupted");
-  std::string error = LoadSNAImage(file);
-  if (!error.empty())
-    FatalError(error);
+  std::string error = whole ? LoadSNAImage(file, prepare) : "SNA file is corrupted";
   ZipMemberExt.clear();
+  if (!error.empty()) {
+    RefuseFile(error + ": " + name);
+    return false;
+  }
   std::string part = SnapshotFilePart(name);
   if (!IsBootSnapshot(part))
     SetSnapshotCaption(name);
+  return true;
 }
 
 std::vector<uint8_t> SaveSNAImage() {

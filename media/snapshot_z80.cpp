@@ -524,7 +524,7 @@ bool UnpackZ80Data(const uint8_t *src, size_t len, uint8_t *out, size_t &produce
 std::vector<uint8_t> PackZ80Page(const uint8_t *page) { return PackPage(page); }
 std::vector<uint8_t> PackGSPage(const uint8_t *chunk) { return PackPage(chunk); }
 
-std::string LoadZ80Image(const std::vector<uint8_t> &file) {
+std::string LoadZ80Image(const std::vector<uint8_t> &file, const SnapshotPrepare &prepare) {
   const SnapView v(file);
   const std::string cut = "Z80 file is corrupted: the header is cut short";
   if (!v.Has(0, HeaderV1))
@@ -552,6 +552,8 @@ std::string LoadZ80Image(const std::vector<uint8_t> &file) {
       return "Z80 file is corrupted: " + why;
   }
 
+  if (prepare)
+    prepare();
   PentExtension = 0;
   HeaderToCpu(v);
   if (!paged) {
@@ -578,21 +580,25 @@ std::string LoadZ80Image(const std::vector<uint8_t> &file) {
   return "";
 }
 
-void LoadZ80(const std::string &name) {
+bool LoadZ80(const std::string &name, const SnapshotPrepare &prepare) {
   ZipSnapReadPos = 0;
   RecordFile f;
   AssignFile(f, name);
-  OpenForRead(f, 1, name);
+  if (!OpenForReadOrRefuse(f, 1, name)) {
+    ZipMemberExt.clear();
+    return false;
+  }
   std::vector<uint8_t> file;
   bool whole = SnapReadAll(f, file, Z80FileLimit);
   CloseFile(f);
-  std::string error = whole ? LoadZ80Image(file) : "Z80 file is too large";
+  std::string error = whole ? LoadZ80Image(file, prepare) : "Z80 file is too large";
   ZipMemberExt.clear();
   if (!error.empty()) {
     SnapshotMessage(error + ": " + name);
-    return;
+    return false;
   }
   SetSnapshotCaption(name);
+  return true;
 }
 
 void RestoreExtPorts() {

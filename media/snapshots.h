@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,15 +37,24 @@ constexpr uint32_t SnaSize256 = 262175;
 constexpr uint32_t SnaSize256Rep = 278559;
 constexpr int MachineStateBlockSize = 512; // own Z80 variant's state block
 
+// The caller's own changes for a new state (AY chips reset, SLT mode, ...),
+// which a loader makes once the file has been read and found good, just
+// before it changes the machine; a refused file gets none of them.
+using SnapshotPrepare = std::function<void()>;
+
 // ---- Loaders (name as given; ZIP members through ZipSnapBuffer) ----
-// A file that cannot be opened: " Can't load " box, machine untouched; a size
-// outside the table or too short for its pages: fatal "SNA file is corrupted".
-void LoadSNA(const std::string &name);
-void LoadZ80(const std::string &name); // also .SLT while SltMode is 1
-void LoadSP(const std::string &name);
-void LoadPRG(const std::string &name);
-void LoadACH(const std::string &name);
-void LoadSIT(const std::string &name);
+// Each gives true when the file was loaded; otherwise nothing has changed.
+// A file that cannot be opened: " Can't load " (a box for an SNA; through
+// RefuseFile for the others); an SNA whose size is outside the table or too
+// short for its pages: "SNA file is corrupted" through RefuseFile (fatal only
+// on the command line); a Z80, SP, SIT, ACH or PRG its format refuses: a box;
+// an SP or PRG without its signature: passed over without a word.
+bool LoadSNA(const std::string &name, const SnapshotPrepare &prepare = {});
+bool LoadZ80(const std::string &name, const SnapshotPrepare &prepare = {}); // also .SLT while SltMode is 1
+bool LoadSP(const std::string &name, const SnapshotPrepare &prepare = {});
+bool LoadPRG(const std::string &name, const SnapshotPrepare &prepare = {});
+bool LoadACH(const std::string &name, const SnapshotPrepare &prepare = {});
+bool LoadSIT(const std::string &name, const SnapshotPrepare &prepare = {});
 // Re-sends EFF7, and 1FFD (KAY1024, Scorpion) or DFFD (Profi), after an
 // own-variant load; the caller clears RestorePortsPending.
 void RestoreExtPorts();
@@ -59,15 +69,21 @@ void SavePRG(const std::string &name);
 
 // ---- The same formats on file images in memory ----
 // Each loader gives "" after a load, or the error text with the machine left
-// as it was. The savers give the whole file.
-std::string LoadSNAImage(const std::vector<uint8_t> &file);
+// as it was (and prepare not run). The savers give the whole file.
+std::string LoadSNAImage(const std::vector<uint8_t> &file, const SnapshotPrepare &prepare);
+std::string LoadZ80Image(const std::vector<uint8_t> &file, const SnapshotPrepare &prepare);
+std::string LoadSPImage(const std::vector<uint8_t> &file, const SnapshotPrepare &prepare);
+std::string LoadSITImage(const std::vector<uint8_t> &file, const SnapshotPrepare &prepare);
+std::string LoadACHImage(const std::vector<uint8_t> &file, const SnapshotPrepare &prepare);
+std::string LoadPRGImage(const std::vector<uint8_t> &file, const SnapshotPrepare &prepare);
+inline std::string LoadSNAImage(const std::vector<uint8_t> &file) { return LoadSNAImage(file, {}); }
+inline std::string LoadZ80Image(const std::vector<uint8_t> &file) { return LoadZ80Image(file, {}); }
+inline std::string LoadSPImage(const std::vector<uint8_t> &file) { return LoadSPImage(file, {}); }
+inline std::string LoadSITImage(const std::vector<uint8_t> &file) { return LoadSITImage(file, {}); }
+inline std::string LoadACHImage(const std::vector<uint8_t> &file) { return LoadACHImage(file, {}); }
+inline std::string LoadPRGImage(const std::vector<uint8_t> &file) { return LoadPRGImage(file, {}); }
 void LoadSNA48(const std::vector<uint8_t> &file);
 void LoadSNA128(const std::vector<uint8_t> &file, uint32_t size);
-std::string LoadZ80Image(const std::vector<uint8_t> &file);
-std::string LoadSPImage(const std::vector<uint8_t> &file);
-std::string LoadSITImage(const std::vector<uint8_t> &file);
-std::string LoadACHImage(const std::vector<uint8_t> &file);
-std::string LoadPRGImage(const std::vector<uint8_t> &file);
 // What the SP and PRG loaders give for a file without their signature; the
 // file loaders pass over it without a message.
 extern const char *const SnapSignatureMissing;

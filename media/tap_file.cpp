@@ -22,10 +22,14 @@ void TapClose() {
   TapOpen = 0;
 }
 
-void OpenTAP(const std::string &name) {
+bool OpenTAP(const std::string &name) {
   std::FILE *f = OpenRegularForRead(name);
-  if (!f)
-    FatalError(" Can't load " + name);
+  if (!f) {
+    // The open TAP stays, and so does the caption.
+    ZipDisplayName.clear();
+    RefuseFile(" Can't load " + name);
+    return false;
+  }
   TapClose();
   TapFile = f;
   std::fseek(f, 0, SEEK_END);
@@ -33,6 +37,7 @@ void OpenTAP(const std::string &name) {
   std::fseek(f, 0, SEEK_SET);
   TapOpen = 1;
   TapeCaption(name);
+  return true;
 }
 
 bool TapRead(uint8_t *buffer, uint32_t n) {

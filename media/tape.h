@@ -140,9 +140,12 @@ extern std::vector<uint8_t> TapeImage; // the last image read, parsed in place
 // the file or the limits is also reported in a message box.
 extern std::string TapeParseError;
 
-// Read the file and build the list; a file that cannot be opened is fatal.
-void OpenTZX(const std::string &name);
-void OpenPZX(const std::string &name);
+// Read the file and build the list; true when the new tape is in. A file
+// that cannot be read goes through RefuseFile (fatal only on the command
+// line); one the parser refuses is said in a box. Either way the tape
+// loaded before, its place and the caption stay as they were.
+bool OpenTZX(const std::string &name);
+bool OpenPZX(const std::string &name);
 // True when a new list was built. A wrong signature changes nothing; any
 // later failure leaves no tape loaded.
 bool ParseTZX(const uint8_t *image, uint32_t size);
@@ -161,9 +164,10 @@ void TapeCaption(const std::string &name);
 extern std::FILE *TapFile; // the open TAP file
 extern uint8_t TapOpen;    // TapFile is open
 
-// Makes the file the current TAP, from its first block; fatal when it cannot
-// be opened.
-void OpenTAP(const std::string &name);
+// Makes the file the current TAP, from its first block; true when it is. A
+// file that cannot be opened goes through RefuseFile (fatal only on the
+// command line) and the open TAP stays.
+bool OpenTAP(const std::string &name);
 // Closes the current TAP (the ZIP browser, before it rewrites "temp.tap").
 void TapClose();
 // Serves one block to the ROM loader: A' is the expected flag, DE the count,
@@ -201,11 +205,12 @@ extern std::string SampledFileName;   // name and extension, no folder
 extern uint32_t TapePlayOffset;       // buffer offset chosen in the tape browser
 extern uint32_t TapeBlockCursor;      // the tape browser's selected block, from 1
 
-// Load a recording in place of the previous one. A file that cannot be
-// opened, a header or block shorter than its fields and an unknown format
-// are fatal.
-void LoadWAV(const std::string &name);
-void LoadVOC(const std::string &name);
+// Load a recording in place of the previous one; true when it is in. A file
+// that cannot be read, a header or block shorter than its fields and an
+// unknown format go through RefuseFile (fatal only on the command line), and
+// the recording loaded before stays.
+bool LoadWAV(const std::string &name);
+bool LoadVOC(const std::string &name);
 // The checks and the loading on the file's bytes; false with the message
 // the loaders make fatal, nothing changed.
 bool ParseWAV(const std::vector<uint8_t> &file, const std::string &fileName, std::string &error);

@@ -63,10 +63,13 @@ bool Quiet(const std::string &text) {
   return false;
 }
 
+bool ParseSaidWhy = false; // the last failed parse showed its box
+
 bool Refuse(const std::string &text) {
   TapeParseError = text;
   TapeFree();
   ShowMessageBox("ERROR", text);
+  ParseSaidWhy = true;
   return false;
 }
 
@@ -623,38 +626,81 @@ bool ParsePZX(const uint8_t *image, uint32_t size) {
 
 namespace {
 
-void OpenPulseTape(const std::string &name, bool pzx) {
+// The tape in place while a new file is parsed, put back when it is refused.
+struct KeptTape {
+  std::vector<TapeBlock> Blocks;
+  uint32_t Count;
+  uint8_t Loaded;
+  TapePlayerState Player;
+};
+
+KeptTape KeepTape() {
+  KeptTape k{{}, TapeBlockCount, TapeLoaded, TapePlayer};
+  k.Blocks.reserve(TapeBlockCount);
+  for (uint32_t i = 0; i < TapeBlockCount; ++i)
+    k.Blocks.push_back(std::move(TapeBlockList[i]));
+  return k;
+}
+
+void PutBack(KeptTape &k) {
+  TapeFree();
+  for (uint32_t i = 0; i < k.Count; ++i)
+    TapeBlockList[i] = std::move(k.Blocks[i]);
+  TapeBlockCount = k.Count;
+  TapeLoaded = k.Loaded;
+  TapePlayer = k.Player;
+}
+
+// A file that cannot be read: fatal only on the command line.
+bool Unreadable(const std::string &name) {
+  ZipDisplayName.clear();
+  RefuseFile(" Can't load " + name);
+  return false;
+}
+
+// A file refused for any reason leaves the tape, its place and the caption
+// as they were.
+bool OpenPulseTape(const std::string &name, bool pzx) {
   std::FILE *f = OpenRegularForRead(name);
   if (!f)
-    FatalError(" Can't load " + name);
+    return Unreadable(name);
   std::fseek(f, 0, SEEK_END);
   long size = std::ftell(f);
   std::fseek(f, 0, SEEK_SET);
   if (size < 0) {
     std::fclose(f);
-    FatalError(" Can't load " + name);
+    return Unreadable(name);
   }
   if (static_cast<unsigned long>(size) > TapeImageSize) {
     std::fclose(f);
     // Refused before anything changes: the tape loaded before stays.
     TapeParseError = "The tape file " + name + " is larger than " + std::to_string(TapeImageSize) + " bytes";
     ShowMessageBox("ERROR", TapeParseError);
-    return;
+    ZipDisplayName.clear();
+    return false;
   }
   if (TapeImage.size() < TapeImageSize)
     TapeImage.resize(TapeImageSize);
   size_t got = std::fread(TapeImage.data(), 1, static_cast<size_t>(size), f);
   std::fclose(f);
   if (got != static_cast<size_t>(size))
-    FatalError(" Can't load " + name);
+    return Unreadable(name);
+  KeptTape kept = KeepTape();
+  ParseSaidWhy = false;
+  const bool parsed = pzx ? ParsePZX(TapeImage.data(), static_cast<uint32_t>(size))
+                          : ParseTZX(TapeImage.data(), static_cast<uint32_t>(size));
+  if (!parsed) {
+    PutBack(kept);
+    if (!ParseSaidWhy) // a wrong signature, or a block the player does not know
+      ShowMessageBox("ERROR", TapeParseError + ": " + (ZipDisplayName.empty() ? name : ZipDisplayName));
+    ZipDisplayName.clear();
+    return false;
+  }
   TapeCaption(name);
-  if (pzx)
-    ParsePZX(TapeImage.data(), static_cast<uint32_t>(size));
-  else
-    ParseTZX(TapeImage.data(), static_cast<uint32_t>(size));
+  return true;
 }
 
 } // namespace
 
-void OpenTZX(const std::string &name) { OpenPulseTape(name, false); }
-void OpenPZX(const std::string &name) { OpenPulseTape(name, true); }
+bool OpenTZX(const std::string &name) { return OpenPulseTape(name, false); }
+bool OpenPZX(const std::string &name) { return OpenPulseTape(name, true); }

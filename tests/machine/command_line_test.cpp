@@ -12,6 +12,7 @@
 
 #include "debugger/port_log.h"
 #include "frontend/builtin_menus.h"
+#include "machine/fatal_error.h"
 #include "machine/file_helpers.h"
 #include "machine/machine_state.h"
 #include "machine/rom_sets.h"
@@ -127,21 +128,58 @@ TEST(CommandLineDeath, NamesThatAreNotFilesEndTheProgram) {
 }
 
 // The loaders refuse them too, wherever the name comes from: the tape
-// loader ends the program as for a missing file, the snapshot open that
-// shows a box says so and gives up.
+// loader ends the program as for a missing file while the command line is
+// taken, the snapshot open that shows a box says so and gives up.
 TEST(CommandLineDeath, LoadersRefuseFoldersAndPipes) {
   kvtest::TempDir dir;
   std::filesystem::create_directory(dir / "x.tap");
   ASSERT_EQ(::mkfifo((dir / "p.tap").c_str(), 0600), 0);
   for (const char *name : {"x.tap", "p.tap"}) {
     const std::string path = (dir / name).string();
-    EXPECT_EXIT(OpenTAP(path), testing::ExitedWithCode(1), HasSubstr(" Can't load " + path)) << name;
+    EXPECT_EXIT(
+        {
+          CommandLineLoading = 1;
+          OpenTAP(path);
+        },
+        testing::ExitedWithCode(1), HasSubstr(" Can't load " + path))
+        << name;
     RecordFile f;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(TryOpenForRead(f, 1, path)) << name;
     EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("Can't load " + path));
     EXPECT_EQ(f.Handle, nullptr);
   }
+}
+
+// A damaged file named here still ends the program with its loader's
+// message: nothing runs yet, so nothing is lost.
+TEST(CommandLineDeath, DamagedFilesEndTheProgramWithTheirMessage) {
+  kvtest::TempDir dir;
+  std::vector<uint8_t> trd(655360);
+  trd[0x8E3] = 0x1A;
+  std::vector<uint8_t> wav(47);
+  wav[22] = 1;
+  wav[34] = 24;
+  std::vector<uint8_t> voc(26);
+  voc.insert(voc.end(), {5, 1, 0, 0, 'x'});
+  const struct {
+    const char *file;
+    std::vector<uint8_t> bytes;
+    const char *message;
+  } cases[] = {
+      {"bad.sna", std::vector<uint8_t>(1000), "SNA file is corrupted"},
+      {"bad.trd", trd, "Disk format not supported :1A"},
+      {"bad.wav", wav, "Unknown value of bits/sample"},
+      {"bad.voc", voc, "Unknown VOC block type: 05"},
+  };
+  for (const auto &c : cases) {
+    kvtest::WriteFileBytes(dir / c.file, c.bytes);
+    const std::string path = (dir / c.file).string();
+    EXPECT_EXIT(ParseCommandLine(Args({path})), testing::ExitedWithCode(1),
+                HasSubstr(std::string("ERROR: ") + c.message))
+        << c.file;
+  }
+  EXPECT_EQ(CommandLineLoading, 0) << "only while the arguments are taken";
 }
 
 TEST(CommandLine, TimingRunSetsTheStepCountAndCreatesTheDump) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "frontend/window_caption.h"
+#include "machine/fatal_error.h"
 #include "machine/line_events.h"
 #include "snapshot_fixture.h"
 #include "support/test_support.h"
@@ -221,11 +222,17 @@ TEST_F(SnaTest, SaveReplacesTheFileWholeOrLeavesItAlone) {
 
 using SnaDeathTest = SnaTest;
 
+// While the command line is taken; a running machine only gets the box.
 TEST_F(SnaDeathTest, WrongSizeEndsTheProgram) {
   kvtest::TempDir dir;
   kvtest::WriteFileBytes(dir / "short.sna", Bytes(1000));
   const std::string name = (dir / "short.sna").string();
-  EXPECT_EXIT(LoadSNA(name), ::testing::ExitedWithCode(1), "SNA file is corrupted");
+  EXPECT_EXIT(
+      {
+        CommandLineLoading = 1;
+        LoadSNA(name);
+      },
+      ::testing::ExitedWithCode(1), "SNA file is corrupted");
 }
 
 } // namespace

@@ -20,7 +20,7 @@ TEST(SnapshotRunning, FortyEightKSnapshotRunsOnAfterReload) {
   struct Format {
     const char *file;
     void (*save)(const std::string &);
-    void (*load)(const std::string &);
+    bool (*load)(const std::string &, const SnapshotPrepare &);
   } formats[] = {
       {"run.sna", SaveSNA, LoadSNA},
       {"run.z80", [](const std::string &n) { SaveZ80(n, false); }, LoadZ80},
@@ -39,7 +39,7 @@ TEST(SnapshotRunning, FortyEightKSnapshotRunsOnAfterReload) {
     for (int bank : {0, 2, 5})
       std::memset(&MemoryBanks[static_cast<size_t>(bank) * BankSize], 0, BankSize);
     MainCpu.PC = 0x8000;
-    f.load(path);
+    EXPECT_TRUE(f.load(path, {}));
     EXPECT_EQ(Frames(), atSave);
     m.RunFrames(50);
     const uint32_t ran = Frames() - atSave;

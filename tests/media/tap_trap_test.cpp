@@ -7,6 +7,7 @@
 
 #include "cpu/z80_core.h"
 #include "frontend/window_caption.h"
+#include "machine/fatal_error.h"
 #include "machine/memory_banks.h"
 #include "media/tape.h"
 #include "support/test_support.h"
@@ -202,8 +203,14 @@ TEST_F(TapTrapTest, ProgramMadeByZmakebasIsServedBlockByBlock) {
   EXPECT_EQ(Memory(0x5CCB, program), std::vector<uint8_t>(bytes.begin() + 24, bytes.begin() + 24 + program));
 }
 
+// While the command line is taken; a running machine only gets the box.
 TEST(TapOpenDeathTest, MissingFileIsFatal) {
-  EXPECT_EXIT(OpenTAP("/nonexistent/x.tap"), ::testing::ExitedWithCode(1), " Can't load /nonexistent/x.tap");
+  EXPECT_EXIT(
+      {
+        CommandLineLoading = 1;
+        OpenTAP("/nonexistent/x.tap");
+      },
+      ::testing::ExitedWithCode(1), " Can't load /nonexistent/x.tap");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "beta_fixtures.h"
 #include "frontend/window_caption.h"
+#include "machine/fatal_error.h"
 
 using namespace betatest;
 namespace fs = std::filesystem;
@@ -71,6 +72,7 @@ struct FatalCase {
   const char *message;
 };
 
+// While the command line is taken; a running machine only gets the box.
 TEST_F(TrdTest, UnsupportedFormatsEndTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const FatalCase cases[] = {
@@ -81,10 +83,20 @@ TEST_F(TrdTest, UnsupportedFormatsEndTheProgram) {
   };
   for (const FatalCase &c : cases) {
     std::string path = Write("bad.trd", MakeTrd(c.size, c.type));
-    EXPECT_EXIT(OpenTRD(path, 0), ::testing::ExitedWithCode(1), c.message);
+    EXPECT_EXIT(
+        {
+          CommandLineLoading = 1;
+          OpenTRD(path, 0);
+        },
+        ::testing::ExitedWithCode(1), c.message);
   }
   std::string missing = (tmp / "missing.trd").string();
-  EXPECT_EXIT(OpenTRD(missing, 0), ::testing::ExitedWithCode(1), " Can't load .*missing.trd");
+  EXPECT_EXIT(
+      {
+        CommandLineLoading = 1;
+        OpenTRD(missing, 0);
+      },
+      ::testing::ExitedWithCode(1), " Can't load .*missing.trd");
 }
 
 TEST_F(TrdTest, MemberWaitingInTheZipBufferLoadsUnderTheArchiveName) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "frontend/window_caption.h"
+#include "machine/fatal_error.h"
 #include "machine/gui_bridge.h"
 #include "media/tape.h"
 #include "support/test_support.h"
@@ -233,8 +234,14 @@ TEST_F(TzxParseTest, OversizedFileIsRefusedAndTheTapeStays) {
   EXPECT_NE(TapeParseError.find("larger"), std::string::npos);
 }
 
+// While the command line is taken; a running machine only gets the box.
 TEST(TzxOpenDeathTest, MissingFileIsFatal) {
-  EXPECT_EXIT(OpenTZX("/nonexistent/x.tzx"), ::testing::ExitedWithCode(1), " Can't load /nonexistent/x.tzx");
+  EXPECT_EXIT(
+      {
+        CommandLineLoading = 1;
+        OpenTZX("/nonexistent/x.tzx");
+      },
+      ::testing::ExitedWithCode(1), " Can't load /nonexistent/x.tzx");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // tape2wav and from hand-made ones, and the messages of malformed files.
 #include <gtest/gtest.h>
 
+#include "machine/fatal_error.h"
 #include "media/tape.h"
 #include "support/test_support.h"
 #include "tape_fixtures.h"
@@ -179,7 +180,8 @@ TEST_F(SampledTapeTest, ReleaseDropsTheBufferOnly) {
   EXPECT_EQ(SampledFileName, "x.wav");
 }
 
-// Malformed files are fatal with their own message.
+// Malformed files are fatal with their own message while the command line is
+// taken; a running machine only gets the box.
 TEST_F(SampledTapeTest, MalformedFilesAreFatal) {
   Bytes many = VocHeader();
   for (int i = 0; i < 1025; ++i)
@@ -212,10 +214,26 @@ TEST_F(SampledTapeTest, MalformedFilesAreFatal) {
   for (const Case &c : cases) {
     std::string path = Write(c.file, c.bytes);
     bool wav = std::string(c.file).ends_with(".wav");
-    EXPECT_EXIT(wav ? LoadWAV(path) : LoadVOC(path), ::testing::ExitedWithCode(1), c.message) << c.file;
+    EXPECT_EXIT(
+        {
+          CommandLineLoading = 1;
+          wav ? LoadWAV(path) : LoadVOC(path);
+        },
+        ::testing::ExitedWithCode(1), c.message)
+        << c.file;
   }
-  EXPECT_EXIT(LoadWAV((dir / "absent.wav").string()), ::testing::ExitedWithCode(1), " Can't load ");
-  EXPECT_EXIT(LoadVOC((dir / "absent.voc").string()), ::testing::ExitedWithCode(1), " Can't load ");
+  EXPECT_EXIT(
+      {
+        CommandLineLoading = 1;
+        LoadWAV((dir / "absent.wav").string());
+      },
+      ::testing::ExitedWithCode(1), " Can't load ");
+  EXPECT_EXIT(
+      {
+        CommandLineLoading = 1;
+        LoadVOC((dir / "absent.voc").string());
+      },
+      ::testing::ExitedWithCode(1), " Can't load ");
 }
 
 } // namespace
