@@ -178,11 +178,14 @@ void AutoAntiFlicker() {
   SetCaptionAntiFlick(AntiFlickOn ? " [AntiFlick: ON ]" : " [AntiFlick: OFF]");
 }
 
+// Unpaced, a frame that meets the callback copying its slot is dropped.
 void WriteAudioRing() {
-  const uint8_t index = AudioRingIndex.load(std::memory_order_relaxed) & 3;
+  uint8_t *slot = AudioSlotToWrite();
+  if (!slot)
+    return;
   const uint32_t bytes = std::min<uint32_t>(AudioFrameBytes.load(std::memory_order_relaxed), AudioSlotBytes);
-  SoundFrameToRing(AudioRing[index], bytes);
-  AudioRingIndex.store(static_cast<uint8_t>((index + 1) & 3), std::memory_order_release);
+  SoundFrameToRing(slot, bytes);
+  AudioSlotWritten();
 }
 
 Clock::time_point LastCallbackSeen; // when the callback count was last seen moving

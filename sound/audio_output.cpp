@@ -14,6 +14,7 @@
 alignas(4) uint8_t AudioRing[4][AudioSlotBytes];
 std::atomic<uint8_t> AudioRingIndex{0};
 std::atomic<uint32_t> AudioCallbackCount{0};
+std::atomic<uint8_t> AudioPlayingSlot{AudioNoSlot};
 uint8_t AudioDeviceOpen = 0;
 uint8_t AudioDeviceMissing = 0;
 
@@ -98,15 +99,45 @@ bool OpenAudio(int32_t rate) {
 void AudioCallback(void * /*userdata*/, uint8_t *stream, int len) {
   AudioCallbackCount.fetch_add(1, std::memory_order_release); // read with acquire by AudioFrameDue
   WakePacing();
-  const uint8_t index = AudioRingIndex.load(std::memory_order_acquire);
-  const uint8_t *slot = AudioRing[(index + 2) & 3];
+  const uint8_t *slot = AudioPlayBegin();
   const size_t room = len > 0 ? static_cast<size_t>(len) : 0;
   const size_t bytes =
       std::min<size_t>({static_cast<size_t>(AudioFrameBytes.load(std::memory_order_relaxed)), room,
                         static_cast<size_t>(AudioSlotBytes)});
   std::memcpy(stream, slot, bytes);
+  AudioPlayEnd();
   // A device buffer longer than the frame (a rate change under way) plays silence.
   std::memset(stream + bytes, 0, room - bytes);
+}
+
+// The claim and the writer's check are sequentially consistent, and each
+// side stores its own variable before it reads the other's. A writer that
+// misses the claim has already moved the index to the slot it writes, and the
+// callback, reading the index again after its claim, sees that: the claimed
+// slot, two behind it, is not the one written. A writer that sees the claim
+// end sees the copy end too.
+const uint8_t *AudioPlayBegin() {
+  uint8_t index = AudioRingIndex.load() & 3;
+  for (;;) {
+    const uint8_t slot = static_cast<uint8_t>((index + 2) & 3);
+    AudioPlayingSlot.store(slot);
+    const uint8_t now = AudioRingIndex.load() & 3;
+    if (now == index)
+      return AudioRing[slot];
+    index = now; // the writer moved on meanwhile: claim the slot behind it now
+  }
+}
+
+void AudioPlayEnd() { AudioPlayingSlot.store(AudioNoSlot, std::memory_order_release); }
+
+uint8_t *AudioSlotToWrite() {
+  const uint8_t index = AudioRingIndex.load(std::memory_order_relaxed) & 3;
+  return AudioPlayingSlot.load() == index ? nullptr : AudioRing[index];
+}
+
+void AudioSlotWritten() {
+  const uint8_t index = AudioRingIndex.load(std::memory_order_relaxed) & 3;
+  AudioRingIndex.store(static_cast<uint8_t>((index + 1) & 3));
 }
 
 bool AudioFrameDue(uint32_t &lastCount) {

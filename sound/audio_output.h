@@ -2,10 +2,14 @@
 // a four-slot ring, and the callback count paces the emulation at 50 frames a
 // second. The frame worker (emulation thread) writes the slot at
 // AudioRingIndex and then advances the index; the callback (SDL's audio
-// thread) plays the slot two behind it. No lock on that path; writes of the
-// whole ring (silence, a rate change) hold the callback off with
-// AudioRingLock. Where no device can be opened the program runs on without
-// one, and the frame worker paces by the clock.
+// thread) plays the slot two behind it. Paced, every frame waits for a
+// callback, so the writer never comes round to the slot being played;
+// unpaced (maximum speed, which the -DOOPS run uses too, or a stalled device)
+// it can, so the callback names the slot it copies in AudioPlayingSlot and
+// the writer drops a frame rather than write that slot. No lock on that
+// path; writes of the whole ring (silence, a rate change) hold the callback
+// off with AudioRingLock. Where no device can be opened the program runs on
+// without one, and the frame worker paces by the clock.
 #pragma once
 
 #include <atomic>
@@ -20,6 +24,9 @@ alignas(4) extern uint8_t AudioRing[4][AudioSlotBytes];
 extern std::atomic<uint8_t> AudioRingIndex;
 // Callbacks so far; the frame worker waits for it to move.
 extern std::atomic<uint32_t> AudioCallbackCount;
+// The slot the callback is copying, AudioNoSlot between callbacks.
+extern std::atomic<uint8_t> AudioPlayingSlot;
+constexpr uint8_t AudioNoSlot = 4;
 // 1 while a device is open and calling back; 0 before the first OpenAudio,
 // with NOSOUND and where the device could not be opened.
 extern uint8_t AudioDeviceOpen;
@@ -35,6 +42,15 @@ std::string AudioMissingText(const std::string &sdlError);
 bool OpenAudio(int32_t rate);
 // The device callback: one frame from the slot two behind AudioRingIndex.
 void AudioCallback(void *userdata, uint8_t *stream, int len);
+// The callback's claim on a slot: the slot two behind AudioRingIndex, named
+// in AudioPlayingSlot, until AudioPlayEnd. Audio thread.
+const uint8_t *AudioPlayBegin();
+void AudioPlayEnd();
+// The frame worker's slot: the one at AudioRingIndex, or null while the
+// callback copies it (the frame is dropped, the index stays). After the
+// write, AudioSlotWritten advances the index. Emulation thread.
+uint8_t *AudioSlotToWrite();
+void AudioSlotWritten();
 
 // Holds the callback off for a write of more than the writer's own slot
 // (SDL's audio lock); does nothing without a device.

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "cpu/z80_core.h"
 #include "cpu/z80_memory.h"
@@ -93,10 +94,18 @@ protected:
     ASSERT_TRUE(EmulationParked());
   }
 
+  // The T-states and PC, read with the machine parked (at once while it stands).
+  static std::pair<int32_t, uint32_t> Position() {
+    PauseEmulation();
+    const std::pair<int32_t, uint32_t> at{MainCpu.Tacts, MainCpu.PC};
+    ResumeEmulation();
+    return at;
+  }
+
   // Waits (without a time limit on the host's speed) for the T-states to move.
-  static bool TactsMoveFrom(int32_t tacts, uint32_t pc) {
+  static bool TactsMoveFrom(std::pair<int32_t, uint32_t> from) {
     for (int i = 0; i < 20000; ++i) {
-      if (MainCpu.Tacts != tacts || MainCpu.PC != pc)
+      if (Position() != from)
         return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -141,7 +150,7 @@ protected:
 };
 
 void DebuggerWindow::OpensPausedAndResumesOnClose() {
-  ASSERT_TRUE(TactsMoveFrom(MainCpu.Tacts, MainCpu.PC)) << "the machine runs before the window opens";
+  ASSERT_TRUE(TactsMoveFrom(Position())) << "the machine runs before the window opens";
   Open();
   const int32_t tacts = MainCpu.Tacts;
   const uint32_t pc = MainCpu.PC, hl = MainCpu.HL;
@@ -156,7 +165,7 @@ void DebuggerWindow::OpensPausedAndResumesOnClose() {
   Form6->move(123, 77);
   Form6->close();
   EXPECT_FALSE(EmulationPaused()) << "one close gives back the opening's pause";
-  EXPECT_TRUE(TactsMoveFrom(tacts, pc)) << "the machine runs again after the close";
+  EXPECT_TRUE(TactsMoveFrom({tacts, pc})) << "the machine runs again after the close";
   EXPECT_EQ(SettingsIni->ReadInteger("GUI", "DEBUGWINX", -1), Form6->x());
   EXPECT_EQ(SettingsIni->ReadInteger("GUI", "DEBUGWINY", -1), Form6->y());
 }
@@ -186,7 +195,7 @@ TEST_F(DebuggerWindow, ClosingKeepsThePauseCommandsPause) {
   const uint32_t pc = MainCpu.PC;
   Form6->close();
   EXPECT_FALSE(EmulationPaused());
-  EXPECT_TRUE(TactsMoveFrom(tacts, pc));
+  EXPECT_TRUE(TactsMoveFrom({tacts, pc}));
 }
 
 TEST_F(DebuggerWindow, EachRegisterBoxWritesExactlyItsRegister) {
@@ -375,7 +384,7 @@ TEST_F(DebuggerWindow, ConversionErrorShowsItsMessageAndTheWindowGoesOn) {
   EXPECT_EQ(MemReadByte(0x8000), 0x00);
   EXPECT_EQ(Form6->DisGrid->item(0, 2)->text().toStdString(), "NOP");
   Form6->close();
-  EXPECT_TRUE(TactsMoveFrom(MainCpu.Tacts, MainCpu.PC));
+  EXPECT_TRUE(TactsMoveFrom(Position()));
 }
 
 TEST_F(DebuggerWindow, HexAndRomWritableOutliveTheWindow) {

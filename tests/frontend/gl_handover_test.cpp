@@ -46,20 +46,22 @@ TEST(GLHandOver, MaxSpeedRunsOnWhileTheWindowIsBusy) {
   FrameSkipCounter = 0;
 
   std::atomic<bool> stop{false};
+  const uint32_t start = FrameTick;
+  std::atomic<uint32_t> frames{start}; // FrameTick after the emulation thread's last pass
   EmulationThreadStarted();
   std::thread emulation([&] {
     while (!stop.load()) {
       for (int i = 0; i < 1000; ++i)
         CpuStep();
+      frames.store(FrameTick);
       ServeRenderRequests();
       EmulationSafePoint();
     }
     EmulationThreadEnded();
   });
   // This thread, the GUI thread, serves nothing meanwhile.
-  const uint32_t start = FrameTick;
-  const bool ranOn = kvtest::Eventually([&] { return FrameTick - start >= 50; });
-  EXPECT_TRUE(ranOn) << "frames " << FrameTick - start;
+  const bool ranOn = kvtest::Eventually([&] { return frames.load() - start >= 50; });
+  EXPECT_TRUE(ranOn) << "frames " << frames.load() - start;
   EXPECT_EQ(shown[0], 0xDEADBEEFu) << "drawn before the GUI thread got to it";
   stop = true;
   // A thread stuck in a synchronous call is let go before it is joined.

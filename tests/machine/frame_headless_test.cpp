@@ -3,6 +3,7 @@
 #include "machine/frame_loop.h"
 #include "machine/frame_worker.h"
 #include "machine/machine.h"
+#include "machine/sound_frame.h"
 #include "media/beta_disk.h"
 #include "media/tape.h"
 #include "sound/audio_output.h"
@@ -11,10 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -160,6 +166,73 @@ TEST(FrameHeadless, NoSoundRunsUnpacedAndMovesTheCountItself) {
   const uint32_t count = AudioCallbackCount.load();
   m.RunFrames(10);
   EXPECT_EQ(AudioCallbackCount.load() - count, 10u);
+}
+
+// Unpaced, the writer comes round to the slot the callback is copying. Here
+// the callback stands part-way through its copy: the writer fills the two
+// slots before it and then drops frames, index kept, until the copy ends.
+TEST(FrameHeadless, AnUnpacedWriterNeverWritesTheSlotTheCallbackCopies) {
+  kvtest::HeadlessMachine m(kvtest::HeadlessMachine::Audio::NoSound);
+  for (auto &slot : AudioRing)
+    std::fill_n(slot, AudioSlotBytes, uint8_t{0x5A});
+  auto untouched = [](int slot) {
+    return std::all_of(AudioRing[slot], AudioRing[slot] + AudioFrameBytes, [](uint8_t b) { return b == 0x5A; });
+  };
+  const int first = AudioRingIndex.load();
+  const int copying = static_cast<int>((AudioPlayBegin() - AudioRing[0]) / AudioSlotBytes);
+  ASSERT_EQ(copying, (first + 2) & 3);
+  m.RunFrames(8);
+  EXPECT_FALSE(untouched(first));
+  EXPECT_FALSE(untouched((first + 1) & 3));
+  EXPECT_TRUE(untouched(copying)) << "written while the callback copied it";
+  EXPECT_TRUE(untouched((first + 3) & 3)) << "a slot skipped: the ring's order broke";
+  EXPECT_EQ(AudioRingIndex.load(), copying);
+  AudioPlayEnd();
+  m.RunFrames(1);
+  EXPECT_FALSE(untouched(copying));
+  EXPECT_EQ(AudioRingIndex.load(), (copying + 1) & 3);
+}
+
+// At maximum speed against a device at its own pace (as with a sound card),
+// frames numbered through the mixed frame: every frame the device played is
+// one frame whole, and the numbers never go back.
+TEST(FrameHeadless, MaxSpeedFramesReachTheDeviceWholeAndInOrder) {
+  const char *delay = std::getenv("SDL_DISKAUDIODELAY");
+  const std::string savedDelay = delay ? delay : "";
+  unsetenv("SDL_DISKAUDIODELAY"); // the disk driver then calls back every 20 ms
+  kvtest::HeadlessMachine m;
+  if (delay)
+    setenv("SDL_DISKAUDIODELAY", savedDelay.c_str(), 1);
+  ASSERT_EQ(AudioDeviceOpen, 1);
+  const uint32_t frameBytes = AudioFrameBytes;
+  MaxSpeed = 1;
+  SkipFrames = 30;
+  constexpr int Frames = 200;
+  for (int n = 1; n <= Frames; ++n) {
+    std::fill_n(BeeperFrame, frameBytes / 2, static_cast<uint16_t>(BeeperFrameRest[0] + n)); // plays as n
+    m.RunFrames(1);
+  }
+  // The last frames reach the device.
+  const uint32_t seen = AudioCallbackCount.load();
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (AudioCallbackCount.load() - seen < 3 && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  MaxSpeed = 0;
+  SkipFrames = 0;
+  SDL_CloseAudio();
+
+  const std::vector<uint8_t> bytes = kvtest::ReadFileBytes(m.AudioFile());
+  ASSERT_EQ(bytes.size() % frameBytes, 0u);
+  uint16_t last = 0;
+  for (size_t f = 0; f < bytes.size(); f += frameBytes) {
+    const uint16_t tag = static_cast<uint16_t>(bytes[f] | bytes[f + 1] << 8);
+    for (size_t i = 0; i < frameBytes; i += 2)
+      ASSERT_EQ(bytes[f + i] | bytes[f + i + 1] << 8, tag) << "played frame " << f / frameBytes << " is torn at " << i;
+    ASSERT_LE(tag, Frames) << "played frame " << f / frameBytes;
+    ASSERT_GE(tag, last) << "played frame " << f / frameBytes << " goes back";
+    last = tag;
+  }
+  EXPECT_GT(last, 0) << "no numbered frame was played";
 }
 
 TEST(FrameHeadless, LineEventsStepTheIndexPulse480TimesAFrame) {
