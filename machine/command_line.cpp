@@ -30,7 +30,6 @@ struct WaitingBinary {
   std::vector<uint8_t> Bytes;
 };
 std::vector<WaitingBinary> WaitingBinaries;
-bool RomStartingUp = false;   // from the command line on, until the wait ends
 uint32_t IntsAtReset = 0;     // IntCounter when the command line was taken
 uint32_t StartUpFrames = 0;   // frame ends since then
 uint32_t FirstIntFrame = 0;   // the frame end that saw the first interrupt; 0 = none yet
@@ -183,8 +182,7 @@ void ParseCommandLine() { ParseCommandLine(CommandLineArgs); }
 
 void ParseCommandLine(const std::vector<std::string> &args) {
   WaitingBinaries.clear();
-  StartUpBinariesWaiting = false;
-  RomStartingUp = true;
+  StartUpBinariesWaiting = true; // until the end: a binary named now waits
   IntsAtReset = IntCounter;
   StartUpFrames = 0;
   FirstIntFrame = 0;
@@ -241,21 +239,18 @@ void ParseCommandLine(const std::vector<std::string> &args) {
   }
   CommandLineLoading = 0;
   PortLogPaused = 0;
-  if (WaitingBinaries.empty())
-    RomStartingUp = false;
+  StartUpBinariesWaiting = !WaitingBinaries.empty();
 }
 
 void WriteAfterRomStartUp(uint16_t address, std::vector<uint8_t> bytes) {
-  if (!RomStartingUp) {
+  if (!StartUpBinariesWaiting) {
     WriteBytes(address, bytes);
     return;
   }
   WaitingBinaries.push_back({address, std::move(bytes)});
-  StartUpBinariesWaiting = true;
 }
 
 void EndRomStartUpWait() {
-  RomStartingUp = false;
   StartUpBinariesWaiting = false;
   for (const WaitingBinary &b : WaitingBinaries)
     WriteBytes(b.Address, b.Bytes);

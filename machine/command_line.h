@@ -43,7 +43,8 @@ void ParseCommandLine(const std::vector<std::string> &args);
 // what was written before it and what comes after it is written at once.
 constexpr uint32_t StartUpSettleFrames = 50;
 constexpr uint32_t StartUpMaxFrames = 500;
-// Binaries are waiting: the frame end calls StartUpFrameEnd.
+// Binaries wait for the ROM's start-up (and, while the command line is
+// taken, any binary named there would): the frame end calls StartUpFrameEnd.
 extern bool StartUpBinariesWaiting;
 // Writes bytes from address on (wrapping at 0x10000) through the current
 // memory map: kept for the end of the wait while the ROM starts up, else at

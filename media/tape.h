@@ -123,6 +123,9 @@ void TapeEdge();
 // of their own at the start; a long run of loop steps goes on at the next
 // boundary, so it always returns soon.
 void TapeStartBlock();
+// Where the tape restarts (a new list, the end block's rewind) nothing of the
+// flow before it holds: no call, no open loop, no run of steps without time.
+void TapeClearFlow();
 // Every field of the entry at index zero, its data none.
 void TapeClearBlock(uint32_t index);
 // Releases the list (when loaded), clears TapeLoaded and BlockDone; Block := 0.

@@ -194,18 +194,17 @@ void LoopEnd(const TapeBlock &b) {
   }
 }
 
-// Where the tape restarts nothing of the flow before it holds.
-void ClearFlow() {
-  P.InCall = 0;
-  P.LoopDepth = 0;
-  P.IdleSteps = 0;
-}
-
 // Passing blocks at the start of one call stops after this many loop steps;
 // the next boundary goes on from there, so every call returns soon.
 constexpr uint32_t ChainSlice = 4096;
 
 } // namespace
+
+void TapeClearFlow() {
+  P.InCall = 0;
+  P.LoopDepth = 0;
+  P.IdleSteps = 0;
+}
 
 void TapeClearBlock(uint32_t index) {
   if (index < TapeMaxBlocks)
@@ -313,7 +312,7 @@ void TapeStartBlock() {
       TapePlaying = 0;
       if (MaxSpeed)
         TapeEndedLeaveMaxSpeed = 1;
-      ClearFlow();
+      TapeClearFlow();
       if (rewound || TapeBlockCount == 1) {
         P.PulseLength = 0;
         return;

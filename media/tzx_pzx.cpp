@@ -117,9 +117,7 @@ void FinishList() {
   TapeLoaded = 1;
   TapeParseError.clear();
   TapePlayer.Block = 0;
-  TapePlayer.InCall = 0;
-  TapePlayer.LoopDepth = 0;
-  TapePlayer.IdleSteps = 0;
+  TapeClearFlow();
   TapeStartBlock();
 }
 
