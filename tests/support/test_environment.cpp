@@ -1,6 +1,6 @@
 // Linked into every test program: each test process runs headless, with
-// offscreen Qt and SDL's disk audio driver writing into a file of its own, so
-// tests running side by side never share a capture file.
+// offscreen Qt, the pinned test fonts and SDL's disk audio driver writing into
+// a file of its own, so tests running side by side never share a capture file.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -20,6 +20,7 @@ struct TestEnvironment {
   std::string root;
   TestEnvironment() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("FONTCONFIG_FILE", KV_TEST_FONTS_CONF, 0); // the pinned test fonts, also when run by hand
     setenv("SDL_AUDIODRIVER", "disk", 0);
     setenv("SDL_DISKAUDIODELAY", "0", 0);
     if (!std::getenv("KVTEST_ROOT")) {
