@@ -2,6 +2,8 @@
 // file commands.
 #include "border/border_creator.h"
 
+#include <cmath>
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -37,8 +39,11 @@ void BorderImage::paintEvent(QPaintEvent *) {
 }
 
 void BorderImage::mousePressEvent(QMouseEvent *event) {
-  const QPoint at = event->position().toPoint();
-  emit MouseDown(event->button(), at.x(), at.y());
+  // Scaled screens and XInput give fractions of a pixel: the pixel is the one
+  // the pointer is inside, so round down, never to the nearest (that would
+  // reach the next line or tact in a cell's last half pixel).
+  const QPointF at = event->position();
+  emit MouseDown(event->button(), static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
 }
 
 // Qt hands over the second of two quick presses as a double click, in place

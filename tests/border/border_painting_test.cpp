@@ -123,6 +123,69 @@ TEST_F(BorderPainting, EarlyTactsLookAtThePreviousLineEnd) {
   EXPECT_EQ(Cell(0, 16), 2) << "from tact 16 on the line itself decides";
 }
 
+// A press (or the double click Qt makes of a quick second press) and its
+// release at a point of the Creator's image, fractions of a pixel kept.
+void ClickImageAt(QEvent::Type press, QPointF at) {
+  QWidget *w = FBorder->UpBorderImage;
+  QMouseEvent down(press, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &down);
+  QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &up);
+}
+
+TEST_F(BorderPainting, ClicksDownAColumnOfAFreshMapPaintLineZeroOnlyFromTact16) {
+  // A block of 12 at tact t needs m(t-13) = m(t-16). Below tact 16 those are
+  // the previous line's last cells; line 0 has none, and a cell before the
+  // map equals nothing, so no step paints there. Line 0 may not start with a
+  // short run, and no colour before it can be relied on.
+  const struct {
+    int tact;
+    bool lineZero;
+  } cases[] = {{0, false}, {11, false}, {12, false}, {15, false}, {16, true}, {180, true}, {199, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.tact);
+    ResetEditorState();
+    DrawBorder(false);
+    FBorder->CurColorComboBox->setCurrentIndex(1);
+    for (int line = 0; line < BorderLines; ++line)
+      ClickImageAt(line % 2 ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress,
+                   QPointF(4 * c.tact + 2, 2 * line + 1));
+    for (int line = 0; line < BorderLines; ++line) {
+      const bool painted = line > 0 || c.lineZero;
+      for (int t = 0; t < BorderTacts; ++t) {
+        const uint8_t slot = painted && t >= c.tact && t < c.tact + 12 ? 1 : 0;
+        ASSERT_EQ(Cell(line, t), slot) << "line " << line << " tact " << t;
+        // The pressed cells show on the image (the others may carry the guide lines).
+        if (t >= c.tact && t < c.tact + 12 && t < 200) {
+          ASSERT_EQ(CellPixel(line, t), BorderSlotScreenColor(slot)) << "line " << line << " tact " << t;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(BorderPainting, APressAnywhereInsideACellPaintsFromThatCell) {
+  // Scaled screens give positions in fractions of a pixel; a cell's last
+  // fraction still belongs to it, at the image's edges too.
+  const struct {
+    int line, tact;
+  } cells[] = {{0, 180}, {1, 20}, {150, 199}, {301, 199}, {301, 0}};
+  const QPointF inside[] = {{0, 0}, {2, 1}, {3.5, 1.5}, {3.99, 1.99}};
+  for (const auto &cell : cells)
+    for (const QPointF &d : inside) {
+      SCOPED_TRACE(testing::Message() << "line " << cell.line << " tact " << cell.tact << " + " << d.x() << ","
+                                      << d.y());
+      std::fill(std::begin(BorderMap), std::end(BorderMap), 3);
+      DrawBorder(false);
+      FBorder->CurColorComboBox->setCurrentIndex(2);
+      ClickImageAt(QEvent::MouseButtonPress, QPointF(4 * cell.tact, 2 * cell.line) + d);
+      for (int line = 0; line < BorderLines; ++line)
+        for (int t = 0; t < BorderTacts; ++t)
+          ASSERT_EQ(Cell(line, t), line == cell.line && t >= cell.tact && t < cell.tact + 12 ? 2 : 3)
+              << "line " << line << " tact " << t;
+    }
+}
+
 TEST_F(BorderPainting, ThePaintShowsInTheZoomGridColours) {
   SetLine(30, {{224, 1}});
   FBorder->CurColorComboBox->setCurrentIndex(4);
