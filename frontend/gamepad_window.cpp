@@ -65,7 +65,7 @@ void ButtonCaption(QLabel *text, int32_t index) {
     text->setText("No button");
     pal.setColor(QPalette::WindowText, pal.color(QPalette::Disabled, QPalette::WindowText));
   } else {
-    text->setText("Button" + QString::number(index + 1));
+    text->setText("Button" + QString::number(int64_t{index} + 1)); // any number kstv.ini holds
     // Back to the normal text colour too, or a row cleared once stays grey.
     pal.setColor(QPalette::WindowText, pal.color(QPalette::Active, QPalette::Text));
     pal.setColor(QPalette::Window, pal.color(QPalette::Active, QPalette::Base));

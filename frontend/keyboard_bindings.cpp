@@ -113,6 +113,8 @@ uint16_t BaseKeyCode(const std::string &name) {
       if (name[i] < '0' || name[i] > '9')
         return 0;
       n = n * 10 + (name[i] - '0');
+      if (n > 12) // past F12: an unknown name, however many digits follow
+        return 0;
     }
     if (name[1] != '0' && n >= 1 && n <= 12)
       return static_cast<uint16_t>(111 + n);

@@ -230,6 +230,12 @@ TEST_F(GamepadWindow, ClearWritesMinusOneAndARestartShowsNoButton) {
   EXPECT_EQ(Joysticks[1].Buttons[PadSlotFireDown], -1);
 }
 
+TEST_F(GamepadWindow, TheLargestButtonNumberOfTheSettingsIsShown) {
+  ini_->WriteInteger("JOYSTICK", "j1bfire", 2147483647);
+  Restart();
+  EXPECT_EQ(Text(1), "Button2147483648");
+}
+
 TEST_F(GamepadWindow, AnyButtonBoxDisablesItsPanelAndSurvivesARestart) {
   form_->CheckBox1->click();
   EXPECT_EQ(Joysticks[0].AnyButtonIsFire, 1);

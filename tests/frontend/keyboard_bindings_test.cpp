@@ -1,6 +1,7 @@
 // "keyboard.cfg": the reader, its fatal texts, key names and the key matrix.
 #include "frontend/keyboard_bindings.h"
 #include "machine/machine_state.h"
+#include "main_window_child.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,8 @@ TEST(KeyNames, CodesAndPrefixes) {
     uint16_t code;
   } cases[] = {{"F9", 120},         {"F12", 123},     {"F13", 0},   {"F0", 0},        {"NUM7", 103},
                {"CTRL+F9", 632},    {"SHIFT+A", 833}, {"ALT+ALT", 0}, {"CTRL+LALT", 0}, {"LALT", 198},
-               {"OEM102", 226},     {"\\", 220},      {"WIN", 0},   {"ALT+SPACE", 288}, {"9", 57}};
+               {"OEM102", 226},     {"\\", 220},      {"WIN", 0},   {"ALT+SPACE", 288}, {"9", 57},
+               {"F11111111111", 0}, {"CTRL+F99999999999", 0}, {"F00000000000012", 0}};
   for (const Case &c : cases)
     EXPECT_EQ(HostKeyCode(c.name), c.code) << c.name;
 }
@@ -91,6 +93,20 @@ TEST_F(KeyboardConfig, MalformedFilesGiveTheirFatalText) {
   EXPECT_EXIT(LoadKeyboardConfig(), ::testing::ExitedWithCode(1), "") << "exists";
   std::filesystem::remove(dir / "keyboard.cfg");
   EXPECT_EXIT(LoadKeyboardConfig(), ::testing::ExitedWithCode(1), " Can't load .*keyboard.cfg");
+}
+
+// A function-key name with more digits than an int holds is an unknown key:
+// the line is ignored and the program starts.
+TEST(KeyboardConfigStartUp, AnOverlongFunctionKeyNameIsIgnored) {
+  kvtest::TempDir tmp;
+  const auto stage = tmp.CopyStage();
+  kvtest::WriteFileText(stage / "keyboard.cfg", "KEYSET=\"PC\"\nKEYSET=\"PC\"\nRESET=F11111111111\n");
+  kvtest::ProgramChild child;
+  child.Start(stage, {"-DOOPS=1000"}, {"QT_QPA_PLATFORM=offscreen"});
+  const int code = child.Wait(120);
+  const std::string err = kvtest::ReadFileText(stage / "stderr.txt");
+  EXPECT_EQ(code, 0) << err;
+  EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
 }
 
 TEST_F(KeyboardConfig, CommentsAndQuotedValues) {
