@@ -142,7 +142,6 @@ void LoadSnapshotOutput(const fs::path &path) {
   }
   // A broken snapshot from the assembler is reported; the machine runs on as it was.
   PauseEmulation();
-  EndRomStartUpWait(); // binaries named before it go under it
   const std::string error = LoadSNAImage(*file);
   if (error.empty())
     SetSnapshotCaption(path.string());

@@ -607,8 +607,7 @@ std::string LoadZ80Image(const std::vector<uint8_t> &file, const SnapshotPrepare
   if (blocks && !BlocksWhole(first, *block, layout, withCard))
     return "Z80 file is corrupted: a page block is cut short";
 
-  if (prepare)
-    prepare();
+  StartSnapshotLoad(prepare);
   PentExtension = 0;
   HeaderToCpu(v);
   if (!paged) {
