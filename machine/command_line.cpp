@@ -212,7 +212,7 @@ void ParseCommandLine(const std::vector<std::string> &args) {
       // A file named here that is missing, a folder, a pipe or a device ends
       // the program, whatever its loader would do from the menus.
       if (!ReadableRegularFile(arg))
-        FatalError(" Can't load " + arg);
+        FatalError(CantLoadText(arg));
       for (const ExtensionRule &r : kFileRules) {
         if (r.kind != kind)
           continue;
