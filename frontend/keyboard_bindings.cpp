@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "machine/fatal_error.h"
+#include "machine/file_helpers.h"
 #include "machine/machine_state.h"
 
 std::atomic<uint8_t> HostKeyState[256];
@@ -297,7 +298,7 @@ void LoadKeyboardConfig() {
   const std::string path = ProgramDir + "keyboard.cfg";
   std::ifstream in(path, std::ios::binary);
   if (!in)
-    FatalError(" Can't load " + path);
+    FatalError(CantLoadText(path));
 
   const std::string selector = "KEYSET=\"";
   auto atEnd = [&in] { return in.peek() == std::char_traits<char>::eof(); };

@@ -23,6 +23,7 @@
 #include "frontend/file_opening.h"
 #include "frontend/recent_files.h"
 #include "machine/command_line.h"
+#include "machine/file_helpers.h"
 #include "machine/machine_state.h"
 #include "media/snapshot_io.h"
 #include "media/snapshots.h"
@@ -137,12 +138,11 @@ void ShowError(const std::string &text) { ActiveFileChooser().ShowError(text); }
 void LoadSnapshotOutput(const fs::path &path) {
   std::optional<std::vector<uint8_t>> file = ReadUpTo(path, SnaSize256Rep);
   if (!file) {
-    ShowError(" Can't load " + path.string());
+    ShowError(CantLoadText(path.string()));
     return;
   }
   // A broken snapshot from the assembler is reported; the machine runs on as it was.
   PauseEmulation();
-  EndRomStartUpWait(); // binaries named before it go under it
   const std::string error = LoadSNAImage(*file);
   if (error.empty())
     SetSnapshotCaption(path.string());
@@ -159,7 +159,7 @@ void LoadBinaryOutput(const fs::path &path, int32_t offset, const std::string &s
   }
   std::optional<std::vector<uint8_t>> file = ReadUpTo(path, MaxBinaryBytes);
   if (!file) {
-    ShowError(" Can't load " + path.string());
+    ShowError(CantLoadText(path.string()));
     return;
   }
   if (file->size() > MaxBinaryBytes) {
@@ -229,7 +229,7 @@ void AssembleSource(const std::string &fileName, BinaryWrite when) {
   const fs::path sourceDir = source.parent_path();
   std::ifstream in(source, std::ios::binary);
   if (ec || !in) {
-    ShowError(" Can't load " + fileName);
+    ShowError(CantLoadText(fileName));
     return;
   }
   AsmOutput out;
@@ -239,7 +239,7 @@ void AssembleSource(const std::string &fileName, BinaryWrite when) {
     ScanAsmLine(line, out);
   }
   if (in.bad()) {
-    ShowError(" Can't load " + fileName);
+    ShowError(CantLoadText(fileName));
     return;
   }
   in.close();

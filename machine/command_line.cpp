@@ -89,7 +89,6 @@ void ClearSlt() {
 void TapeAutoStartAfterOpen() {
   if ((InstantTapeBoot || TapeAutoStart) && !BootTapeName.empty()) {
     const bool is48 = MachineFamily == FamilySinclair && SinclairModel == Model48K;
-    EndRomStartUpWait();
     LoadSNA(is48 ? BootTape48Name : BootTapeName);
     MaxSpeed = 1;
     SkipFrames = 30;
@@ -134,25 +133,24 @@ struct ExtensionRule {
   CommandLineArgKind kind;
   FileLoader load; // null: a disk image, into the next drive
   bool clearsSlt;
-  bool snapshot; // replaces the machine: ends the wait for the ROM's start-up first
 };
 
 const ExtensionRule kFileRules[] = {
-    {".TRD", ArgTRD, nullptr, true, false},
-    {".SCL", ArgSCL, nullptr, true, false},
-    {".WAV", ArgWAV, [](const std::string &n) { LoadWAV(n); }, true, false},
-    {".VOC", ArgVOC, [](const std::string &n) { LoadVOC(n); }, true, false},
-    {".SNA", ArgSNA, [](const std::string &n) { LoadSNA(n); }, true, true},
-    {".ASM", ArgASM, [](const std::string &n) { AssembleSource(n, BinaryWrite::AfterRomStartUp); }, true, false},
-    {".PRG", ArgPRG, [](const std::string &n) { LoadPRG(n); }, true, true},
-    {".ACH", ArgACH, [](const std::string &n) { LoadACH(n); }, true, true},
-    {".SIT", ArgSIT, [](const std::string &n) { LoadSIT(n); }, true, true},
-    {".SP", ArgSP, [](const std::string &n) { LoadSP(n); }, true, true},
-    {".Z80", ArgZ80, LoadZ80Restoring, true, true},
-    {".SLT", ArgSLT, LoadSlt, false, true},
-    {".TAP", ArgTAP, [](const std::string &n) { OpenTAP(n); }, false, false},
-    {".TZX", ArgTZX, OpenTzxStarting, false, false},
-    {".PZX", ArgPZX, OpenPzxStarting, false, false},
+    {".TRD", ArgTRD, nullptr, true},
+    {".SCL", ArgSCL, nullptr, true},
+    {".WAV", ArgWAV, [](const std::string &n) { LoadWAV(n); }, true},
+    {".VOC", ArgVOC, [](const std::string &n) { LoadVOC(n); }, true},
+    {".SNA", ArgSNA, [](const std::string &n) { LoadSNA(n); }, true},
+    {".ASM", ArgASM, [](const std::string &n) { AssembleSource(n, BinaryWrite::AfterRomStartUp); }, true},
+    {".PRG", ArgPRG, [](const std::string &n) { LoadPRG(n); }, true},
+    {".ACH", ArgACH, [](const std::string &n) { LoadACH(n); }, true},
+    {".SIT", ArgSIT, [](const std::string &n) { LoadSIT(n); }, true},
+    {".SP", ArgSP, [](const std::string &n) { LoadSP(n); }, true},
+    {".Z80", ArgZ80, LoadZ80Restoring, true},
+    {".SLT", ArgSLT, LoadSlt, false},
+    {".TAP", ArgTAP, [](const std::string &n) { OpenTAP(n); }, false},
+    {".TZX", ArgTZX, OpenTzxStarting, false},
+    {".PZX", ArgPZX, OpenPzxStarting, false},
 };
 
 } // namespace
@@ -214,7 +212,7 @@ void ParseCommandLine(const std::vector<std::string> &args) {
       // A file named here that is missing, a folder, a pipe or a device ends
       // the program, whatever its loader would do from the menus.
       if (!ReadableRegularFile(arg))
-        FatalError(" Can't load " + arg);
+        FatalError(CantLoadText(arg));
       for (const ExtensionRule &r : kFileRules) {
         if (r.kind != kind)
           continue;
@@ -222,8 +220,6 @@ void ParseCommandLine(const std::vector<std::string> &args) {
           FatalError("Invalid option - " + arg);
         if (r.clearsSlt)
           ClearSlt();
-        if (r.snapshot)
-          EndRomStartUpWait();
         if (r.load) {
           r.load(arg);
         } else {
@@ -239,7 +235,8 @@ void ParseCommandLine(const std::vector<std::string> &args) {
   }
   CommandLineLoading = 0;
   PortLogPaused = 0;
-  StartUpBinariesWaiting = !WaitingBinaries.empty();
+  if (WaitingBinaries.empty())
+    EndRomStartUpWait(); // nothing to wait for
 }
 
 void WriteAfterRomStartUp(uint16_t address, std::vector<uint8_t> bytes) {

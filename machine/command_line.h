@@ -39,8 +39,9 @@ void ParseCommandLine(const std::vector<std::string> &args);
 // accepted its first maskable interrupt and run StartUpSettleFrames frames
 // more (the ROM's screen and menu set-up), or at the latest until
 // StartUpMaxFrames frames from reset (a ROM that never takes an interrupt).
-// A snapshot loaded from the command line ends the wait first, so it replaces
-// what was written before it and what comes after it is written at once.
+// Any snapshot load, from the command line or later by any way in, ends the
+// wait first (StartSnapshotLoad), so the snapshot lands over what was named
+// before it and what comes after it is written at once.
 constexpr uint32_t StartUpSettleFrames = 50;
 constexpr uint32_t StartUpMaxFrames = 500;
 // Binaries wait for the ROM's start-up (and, while the command line is

@@ -82,6 +82,8 @@ int64_t FileSizeBytes(RecordFile &f) {
   return size;
 }
 
+std::string CantLoadText(const std::string &name) { return " Can't load " + name; }
+
 // Opens read-only so that read-only files load; the open mode stays read-write.
 static bool OpenReadOnly(RecordFile &f, int32_t recsize, const std::string &name) {
   if (f.Name.empty())
@@ -94,20 +96,20 @@ static bool OpenReadOnly(RecordFile &f, int32_t recsize, const std::string &name
 
 void OpenForRead(RecordFile &f, int32_t recsize, const std::string &name) {
   if (!OpenReadOnly(f, recsize, name))
-    FatalError(" Can't load " + name);
+    FatalError(CantLoadText(name));
 }
 
 bool TryOpenForRead(RecordFile &f, int32_t recsize, const std::string &name) {
   if (OpenReadOnly(f, recsize, name))
     return true;
-  ShowMessageBox("ERROR", " Can't load " + name);
+  ShowMessageBox("ERROR", CantLoadText(name));
   return false;
 }
 
 bool OpenForReadOrRefuse(RecordFile &f, int32_t recsize, const std::string &name) {
   if (OpenReadOnly(f, recsize, name))
     return true;
-  RefuseFile(" Can't load " + name);
+  RefuseFile(CantLoadText(name));
   return false;
 }
 

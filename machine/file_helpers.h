@@ -38,6 +38,9 @@ int32_t BlockRead(RecordFile &f, void *buf, int32_t records);
 int32_t BlockWrite(RecordFile &f, const void *buf, int32_t records);
 int64_t FileSizeBytes(RecordFile &f);
 
+// What every loader says of a file it cannot load: " Can't load " + name.
+std::string CantLoadText(const std::string &name);
+
 // Opens read-only (regular files only); a file that cannot be opened ends the program with
 // " Can't load " + name. The assigned path is used, else name.
 void OpenForRead(RecordFile &f, int32_t recsize, const std::string &name);

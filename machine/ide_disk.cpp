@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "machine/fatal_error.h"
+#include "machine/file_helpers.h"
 #include "machine/settings.h"
 
 IdeRegisters IdeRegs = {0, 0, 0, 0, 0, 0, IdeStatusReady, 0xFF, 0, 0, 0};
@@ -107,7 +108,7 @@ void HddOpenImages() {
   int32_t got = BlockRead(id, HddIdentify, 1);
   CloseFile(id);
   if (got != 1)
-    FatalError(" Can't load " + HddIdFileName);
+    FatalError(CantLoadText(HddIdFileName));
 }
 
 void HddCloseImage() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cpu/opcode_tables.h"
+#include "machine/file_helpers.h"
 #include "machine/frame_loop.h"
 #include "machine/gui_bridge.h"
 #include "machine/ide_disk.h"
@@ -122,7 +123,7 @@ bool SwitchModel(uint8_t family, uint8_t sinclairModel) {
     const bool idWhole = std::filesystem::file_size(HddIdFileName, ec) >= IdeSectorBytes && !ec;
     for (const std::string *name : {&HddFileName, &HddIdFileName})
       if (!FileReadable(*name) || (name == &HddIdFileName && !idWhole)) {
-        Refuse(" Can't load " + *name);
+        Refuse(CantLoadText(*name));
         return false;
       }
   }

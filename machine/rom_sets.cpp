@@ -8,6 +8,7 @@
 
 #include "machine/cmos_clock.h"
 #include "machine/fatal_error.h"
+#include "machine/file_helpers.h"
 #include "machine/gui_bridge.h"
 #include "machine/machine_state.h"
 #include "machine/memory_banks.h"
@@ -117,7 +118,7 @@ std::string CheckPieces(const ModelRoms &m) {
     if (size < 0) {
       if (Optional(p))
         continue;
-      return " Can't load " + path;
+      return CantLoadText(path);
     }
     int64_t need = p.kind == PieceGsRom ? GSRomBytes : int64_t{BankSize} * PageCount(p);
     if (p.kind == PieceScorpion) {
@@ -127,7 +128,7 @@ std::string CheckPieces(const ModelRoms &m) {
       need = kb * 1024;
     }
     if (size < need)
-      return " Can't load " + path + ": shorter than " + std::to_string(need) + " bytes";
+      return CantLoadText(path) + ": shorter than " + std::to_string(need) + " bytes";
   }
   return {};
 }
@@ -181,7 +182,7 @@ bool LoadPiece(const RomPiece &p, std::string &failed) {
     return true;
   }
   }
-  failed = " Can't load " + path;
+  failed = CantLoadText(path);
   return false;
 }
 
@@ -201,7 +202,7 @@ bool FileReadable(const std::string &name) {
 void OpenTextForRead(std::ifstream &file, const std::string &name) {
   file.open(name, std::ios::in | std::ios::binary);
   if (!file.is_open() || !FileReadable(name))
-    FatalError(" Can't load " + name);
+    FatalError(CantLoadText(name));
 }
 
 bool LoadModelRoms(const std::string &modelName, const std::string &failureText, RomFailureKind failure) {
@@ -255,9 +256,9 @@ void SplitScorpionRom(uint8_t bank) {
 void LoadRomDisk() {
   const std::string name = "romdisk.rom";
   if (!FileReadable(name))
-    FatalError(" Can't load " + name);
+    FatalError(CantLoadText(name));
   if (!ReadBytes(name, &MemoryBanks[37 * BankSize], BankSize))
-    FatalError(" Can't load " + name + ": shorter than " + std::to_string(BankSize) + " bytes");
+    FatalError(CantLoadText(name) + ": shorter than " + std::to_string(BankSize) + " bytes");
   RomDiskLoaded = 1;
 }
 

@@ -99,7 +99,7 @@ bool OpenImageSource(const std::string &name, uint64_t cap, ImageSource &src) {
   if (readable && !ec)
     in.open(name, std::ios::binary);
   if (!readable || ec || !in) {
-    RefuseFile(" Can't load " + name);
+    RefuseFile(CantLoadText(name));
     return false;
   }
   src.size = size;

@@ -66,7 +66,7 @@ using SampledParser = bool (*)(const std::vector<uint8_t> &, const std::string &
 bool LoadSampled(const std::string &name, SampledParser parse) {
   std::vector<uint8_t> bytes;
   if (!ReadWhole(name, bytes)) {
-    RefuseFile(" Can't load " + name);
+    RefuseFile(CantLoadText(name));
     return false;
   }
   std::string error;

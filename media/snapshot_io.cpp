@@ -6,6 +6,7 @@
 
 #include "cpu/z80_core.h"
 #include "frontend/window_caption.h"
+#include "machine/command_line.h"
 #include "machine/gui_bridge.h"
 #include "machine/port_bus.h"
 
@@ -58,6 +59,12 @@ std::string SnapshotFilePart(const std::string &name) {
 void SetSnapshotCaption(const std::string &name) {
   CaptionFileTitle = " - " + SnapshotFilePart(name);
   UpdateCaption();
+}
+
+void StartSnapshotLoad(const SnapshotPrepare &prepare) {
+  EndRomStartUpWait(); // binaries still waiting go under the snapshot
+  if (prepare)
+    prepare();
 }
 
 void ReplayPortOut(uint16_t port, uint8_t value) {

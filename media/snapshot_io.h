@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "machine/file_helpers.h"
+#include "media/snapshots.h"
 
 // A read-only window on a file image; bytes past its end read as 0.
 struct SnapView {
@@ -59,6 +60,12 @@ void SnapshotMessage(const std::string &text);
 void SetSnapshotCaption(const std::string &name);
 // The file-name part of a path (after the last '/' or '\').
 std::string SnapshotFilePart(const std::string &name);
+
+// Every snapshot load passes here once its file has been found good, before
+// it changes the machine: the binaries that wait for the ROM's start-up are
+// written first (the wait ends), so the snapshot lands over them; then the
+// caller's preparation.
+void StartSnapshotLoad(const SnapshotPrepare &prepare);
 
 // A port write replayed as OUT (C),r would make it: BC holds the port for
 // the decoders that look at it, and is put back afterwards.

@@ -173,8 +173,7 @@ std::string LoadSPImage(const std::vector<uint8_t> &file, const SnapshotPrepare 
   const SnapView v(file);
   if (v.U8(0) != 'S' || v.U8(1) != 'P')
     return SnapSignatureMissing;
-  if (prepare)
-    prepare();
+  StartSnapshotLoad(prepare);
   SetMap48K();
   LoadFields(v, SpFields);
   const uint16_t status = v.U16(36);
@@ -193,8 +192,7 @@ std::string LoadSPImage(const std::vector<uint8_t> &file, const SnapshotPrepare 
 
 std::string LoadSITImage(const std::vector<uint8_t> &file, const SnapshotPrepare &prepare) {
   const SnapView v(file);
-  if (prepare)
-    prepare();
+  StartSnapshotLoad(prepare);
   SetMap48K();
   LoadFields(v, SitFields);
   MainCpu.IM = v.U8(26) & 2;
@@ -206,8 +204,7 @@ std::string LoadSITImage(const std::vector<uint8_t> &file, const SnapshotPrepare
 
 std::string LoadACHImage(const std::vector<uint8_t> &file, const SnapshotPrepare &prepare) {
   const SnapView v(file);
-  if (prepare)
-    prepare();
+  StartSnapshotLoad(prepare);
   SetMap48K();
   LoadFields(v, AchFields);
   MainCpu.IM = v.U8(164) & 3;
@@ -225,8 +222,7 @@ std::string LoadPRGImage(const std::vector<uint8_t> &file, const SnapshotPrepare
   const uint16_t sp = v.U16(240);
   if (sp < PrgFrameLow || sp > PrgFrameHigh)
     return "PRG file is corrupted: its stack frame lies outside RAM";
-  if (prepare)
-    prepare();
+  StartSnapshotLoad(prepare);
   SetMap48K();
   LoadFields(v, PrgFields);
   SetIff(v.U8(238) != 0);

@@ -155,8 +155,7 @@ std::string LoadSNAImage(const std::vector<uint8_t> &file, const SnapshotPrepare
     if (SnaPages + static_cast<size_t>(pages) * BankSize > file.size())
       return "SNA file is corrupted";
   }
-  if (prepare)
-    prepare();
+  StartSnapshotLoad(prepare);
   if (size == SnaSize48)
     LoadSNA48(file);
   else

@@ -82,6 +82,11 @@ std::vector<uint8_t> PackPage(const uint8_t *page) {
 
 // ---- Reading page blocks ----
 
+// Version 3 hardware with the eight 128K pages: the 128K group (4-6), and
+// the +3 (7, 8), Pentagon (9), +2 (12) and +2A (13) that other programs
+// write for 128K machines.
+bool IsVersion3Hardware128(uint8_t hw) { return (hw >= 4 && hw <= 9) || hw == 12 || hw == 13; }
+
 // A cursor over the file image; past the end everything reads as absent.
 struct BlockCursor {
   SnapView View;
@@ -92,6 +97,7 @@ struct PageBlock {
   uint8_t Page = 0;
   size_t Produced = 0; // bytes decoded into Data
   bool Ok = false;     // the block decoded whole within 16 KB
+  bool Short = false;  // its data ends before its length field or before 16 KB are decoded
   uint8_t Data[BankSize];
 };
 
@@ -109,12 +115,60 @@ bool ReadBlock(BlockCursor &c, PageBlock &b) {
     b.Produced = std::min<size_t>(BankSize, left);
     std::memcpy(b.Data, c.View.Data + c.Pos, b.Produced);
     b.Ok = b.Produced == BankSize;
+    b.Short = !b.Ok;
     c.Pos += b.Produced;
     return true;
   }
   const size_t have = std::min<size_t>(length, left);
   b.Ok = UnpackZ80Data(c.View.Data + c.Pos, have, b.Data, b.Produced) && have == length;
+  b.Short = have < length || b.Produced < BankSize;
   c.Pos += have;
+  return true;
+}
+
+// How the pages of a version 2/3 or own-variant file are laid out, by its
+// hardware byte: what the load reads and where the pages go.
+enum class PageLayout : uint8_t { None, Pages48, Hardware2, Pages128, Own };
+
+PageLayout LayoutOf(uint8_t hw, bool v3, bool own) {
+  if (own && hw == HardwareOwn)
+    return PageLayout::Own;
+  if (own && hw > 4)
+    return PageLayout::None;
+  if (v3) {
+    if (hw <= 3)
+      return PageLayout::Pages48;
+    return IsVersion3Hardware128(hw) ? PageLayout::Pages128 : PageLayout::None;
+  }
+  if (hw <= 1)
+    return PageLayout::Pages48;
+  if (hw == 2)
+    return PageLayout::Hardware2;
+  return hw <= 4 ? PageLayout::Pages128 : PageLayout::None;
+}
+
+// Walks the blocks the load of that layout will read, as it reads them (up
+// to the end of the file, or the first failed block where a failure ends
+// the load): false when one of them is cut short.
+bool BlocksWhole(BlockCursor c, PageBlock &b, PageLayout layout, bool withCard) {
+  int count = 0;
+  bool stopOnFailure = false;
+  switch (layout) {
+  case PageLayout::None: return true;
+  case PageLayout::Pages48: count = 3; break;
+  case PageLayout::Hardware2: count = 5, stopOnFailure = true; break;
+  case PageLayout::Pages128: count = 8; break;
+  case PageLayout::Own: count = BankCount + (withCard ? GSChunkCount : 0), stopOnFailure = true; break;
+  }
+  for (int i = 0; i < count && c.Pos < c.View.Size; ++i) {
+    if (!c.View.Has(c.Pos, 3))
+      return false; // a block header cut inside
+    ReadBlock(c, b);
+    if (b.Short)
+      return false;
+    if (!b.Ok && stopOnFailure)
+      return true;
+  }
   return true;
 }
 
@@ -222,13 +276,13 @@ void LoadPagesHardware2(BlockCursor &c, PageBlock &b) {
   PortOut(0x7FFC, 0x30);
 }
 
-// Version 1 body: runs from 4000 upwards until the 00 ED ED 00 end mark,
-// the end of the data or the top of memory.
-void UnpackZ80v1(const SnapView &v) {
+// Version 1 body: runs from 4000 upwards, each byte to put, until the
+// 00 ED ED 00 end mark, the top of memory or 0xC000 source bytes. False
+// when the file ends before any of these.
+template <typename Put> bool DecodeV1(const SnapView &v, Put put) {
   const uint8_t *src = v.Data + HeaderV1;
-  const size_t len = std::min<size_t>(v.Size - HeaderV1, 0xC000);
-  PlainExtendedPaging(true);
-  ReplayPortOut(0x7FFD, 0x30);
+  const size_t inFile = v.Size - HeaderV1;
+  const size_t len = std::min<size_t>(inFile, 0xC000);
   uint32_t dest = 0x4000;
   size_t p = 0;
   while (p < len) {
@@ -236,7 +290,7 @@ void UnpackZ80v1(const SnapView &v) {
     uint8_t value = src[p];
     if (src[p] == Ed && p + 1 < len && src[p + 1] == Ed) {
       if (p + 3 >= len)
-        return;
+        return dest > 0xFFFF || len < inFile; // ends inside a run
       count = src[p + 2] ? src[p + 2] : 256;
       value = src[p + 3];
       p += 4;
@@ -245,12 +299,25 @@ void UnpackZ80v1(const SnapView &v) {
     }
     for (uint32_t k = 0; k < count; ++k, ++dest) {
       if (dest > 0xFFFF)
-        return;
-      MemWriteByte(static_cast<uint16_t>(dest), value);
+        return true;
+      put(static_cast<uint16_t>(dest), value);
     }
     if (p + 4 <= len && src[p] == 0 && src[p + 1] == Ed && src[p + 2] == Ed && src[p + 3] == 0)
-      return;
+      return true;
   }
+  return dest > 0xFFFF || len < inFile;
+}
+
+bool V1BodyWhole(const SnapView &v, bool packed) {
+  if (!packed)
+    return v.Has(HeaderV1, 3 * BankSize);
+  return DecodeV1(v, [](uint16_t, uint8_t) {});
+}
+
+void UnpackZ80v1(const SnapView &v) {
+  PlainExtendedPaging(true);
+  ReplayPortOut(0x7FFD, 0x30);
+  DecodeV1(v, [](uint16_t address, uint8_t value) { MemWriteByte(address, value); });
 }
 
 void LoadUnpackedV1(const SnapView &v) {
@@ -453,28 +520,6 @@ void ReadSltTable(const SnapView &v, size_t trailer) {
 
 // ---- Loading ----
 
-// Version 3 hardware with the eight 128K pages: the 128K group (4-6), and
-// the +3 (7, 8), Pentagon (9), +2 (12) and +2A (13) that other programs
-// write for 128K machines.
-bool IsVersion3Hardware128(uint8_t hw) { return (hw >= 4 && hw <= 9) || hw == 12 || hw == 13; }
-
-// Version 2/3 and own-variant pages by hardware, 48K or 128K style.
-void LoadSpectrumPages(BlockCursor &c, PageBlock &b, uint8_t hw, bool v3) {
-  if (v3) {
-    if (hw <= 3)
-      LoadPages48(c, b, 3, false);
-    else if (IsVersion3Hardware128(hw))
-      LoadPages128(c, b);
-    return;
-  }
-  if (hw <= 1)
-    LoadPages48(c, b, 3, false);
-  else if (hw == 2)
-    LoadPagesHardware2(c, b);
-  else if (hw <= 4)
-    LoadPages128(c, b);
-}
-
 void LoadOwnPages(BlockCursor &c, PageBlock &b, const SnapView &v, const SnapView &state, bool withCard) {
   const uint8_t flags = v.U8(36);
   PagingEnabled = 1;
@@ -551,30 +596,37 @@ std::string LoadZ80Image(const std::vector<uint8_t> &file, const SnapshotPrepare
     if (!why.empty())
       return "Z80 file is corrupted: " + why;
   }
+  // The memory the load will read must all be there.
+  const bool packedV1 = v.U8(12) != 0xFF && (v.U8(12) & 0x20);
+  const bool blocks = v2 || v3 || own;
+  const PageLayout layout = blocks ? LayoutOf(v.U8(34), v3, own) : PageLayout::None;
+  auto block = blocks ? std::make_unique<PageBlock>() : nullptr;
+  const BlockCursor first{v, ExtraStart + need};
+  if (!paged && !V1BodyWhole(v, packedV1))
+    return "Z80 file is corrupted: the memory is cut short";
+  if (blocks && !BlocksWhole(first, *block, layout, withCard))
+    return "Z80 file is corrupted: a page block is cut short";
 
-  if (prepare)
-    prepare();
+  StartSnapshotLoad(prepare);
   PentExtension = 0;
   HeaderToCpu(v);
   if (!paged) {
-    if (v.U8(12) != 0xFF && (v.U8(12) & 0x20))
+    if (packedV1)
       UnpackZ80v1(v);
     else
       LoadUnpackedV1(v);
-  } else if (v2 || v3 || own) {
-    auto block = std::make_unique<PageBlock>();
-    BlockCursor c{v, ExtraStart + need};
+  } else if (blocks) {
+    BlockCursor c = first;
     ExtraHeaderToMachine(v);
-    if (own) {
-      if (Z80Hardware == HardwareOwn)
-        LoadOwnPages(c, *block, v, state, withCard);
-      else if (Z80Hardware <= 4)
-        LoadSpectrumPages(c, *block, Z80Hardware, false);
-    } else {
-      LoadSpectrumPages(c, *block, Z80Hardware, v3);
-      if (SltMode)
-        ReadSltTable(v, std::min(c.Pos, v.Size));
+    switch (layout) {
+    case PageLayout::None: break;
+    case PageLayout::Pages48: LoadPages48(c, *block, 3, false); break;
+    case PageLayout::Hardware2: LoadPagesHardware2(c, *block); break;
+    case PageLayout::Pages128: LoadPages128(c, *block); break;
+    case PageLayout::Own: LoadOwnPages(c, *block, v, state, withCard); break;
     }
+    if (!own && SltMode)
+      ReadSltTable(v, std::min(c.Pos, v.Size));
   }
   PortOut(0xFE, BorderColour);
   return "";

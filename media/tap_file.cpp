@@ -27,7 +27,7 @@ bool OpenTAP(const std::string &name) {
   if (!f) {
     // The open TAP stays, and so does the caption.
     ZipDisplayName.clear();
-    RefuseFile(" Can't load " + name);
+    RefuseFile(CantLoadText(name));
     return false;
   }
   TapClose();

@@ -652,7 +652,7 @@ void PutBack(KeptTape &k) {
 // A file that cannot be read: fatal only on the command line.
 bool Unreadable(const std::string &name) {
   ZipDisplayName.clear();
-  RefuseFile(" Can't load " + name);
+  RefuseFile(CantLoadText(name));
   return false;
 }
 

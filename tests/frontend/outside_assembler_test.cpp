@@ -20,7 +20,15 @@
 #include "frontend/outside_assembler.h"
 #include "frontend/recent_files.h"
 #include "machine/command_line.h"
+#include "frontend/builtin_menus.h"
+#include "frontend/file_selector.h"
+#include "frontend/renderers.h"
+#include "machine/machine_startup.h"
+#include "machine/rom_sets.h"
+#include "machine/settings.h"
 #include "main_window_child.h"
+#include "media/beta_fixtures.h"
+#include "menu_script.h"
 #include "menu_tree_fixture.h"
 #include "running_emulation.h"
 
@@ -401,6 +409,98 @@ TEST(AssemblerRoutes, CommandLineBinaryIsThereOnceTheRomHasStarted) {
     if (c.snapshotFirst) {
       EXPECT_TRUE(MainCpu.PC >= 0xC000 && MainCpu.PC < 0xC003) << "the snapshot runs";
     }
+    EXPECT_EQ(chooser.errors, std::vector<std::string>{});
+  }
+  SetFileChooser(nullptr);
+}
+
+// A 48K snapshot holding AA BB CC at 8000, opened by each way a snapshot comes
+// in while a binary from the command line (07 08 09 at 8000) still waits
+// for the ROM's start-up: the binary goes under the snapshot, which runs on.
+enum class SnapshotWay { FileMenu, Drop, ZipMember, TextMenu, Recent, TapeBoot, Assembler };
+
+TEST(AssemblerRoutes, CommandLineBinaryGoesUnderASnapshotOpenedWhileItWaits) {
+  if (!kvtest::HaveTool("pasmo") || !kvtest::HaveTool("python3"))
+    GTEST_SKIP() << "pasmo and python3 run the assembler stand-in";
+  PathGuard path;
+  kvtest::EnsureQtApplication();
+  fotest::ScriptedChooser chooser;
+  SetFileChooser(&chooser);
+  const struct {
+    const char *name;
+    SnapshotWay way;
+  } cases[] = {{"File menu", SnapshotWay::FileMenu},   {"drop", SnapshotWay::Drop},
+               {"ZIP member", SnapshotWay::ZipMember}, {"text menu", SnapshotWay::TextMenu},
+               {"recent file", SnapshotWay::Recent},   {"tape boot snapshot", SnapshotWay::TapeBoot},
+               {"assembler's snapshot", SnapshotWay::Assembler}};
+  // DI and JR $ at 8003, reached through the stack's return address.
+  std::vector<uint8_t> sna(27 + 49152, 0);
+  sna[23] = 0x00, sna[24] = 0xFF; // SP FF00
+  sna[25] = 1;
+  const uint8_t code[] = {0xAA, 0xBB, 0xCC, 0xF3, 0x18, 0xFE};
+  std::copy(std::begin(code), std::end(code), sna.begin() + 27 + 0x4000);
+  sna[27 + 0xBF00] = 0x03, sna[27 + 0xBF01] = 0x80;
+  const uint8_t savedInstantBoot = InstantTapeBoot;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    chooser.errors.clear();
+    kvtest::StartedMachine machine;
+    InstallStandin(machine.stage);
+    CommandLineArgs.push_back(
+        WriteSource(machine.dir / "src", "start up.asm", "\tORG #8000\n\tdb 7,8,9\n\tsavebin \"s.bin\",#8000,3\n"));
+    machine.Start();
+    machine.RunFrames(3);
+    ASSERT_TRUE(StartUpBinariesWaiting);
+
+    const fs::path in = machine.dir / "in";
+    fs::create_directory(in);
+    const std::string snap = (in / "game.sna").string();
+    kvtest::WriteFileBytes(snap, sna);
+    menutest::MenuScript script;
+    switch (c.way) {
+    case SnapshotWay::FileMenu:
+      chooser.names = {snap};
+      OpenSnapshotCommand();
+      break;
+    case SnapshotWay::Drop: DropFiles({snap}); break;
+    case SnapshotWay::ZipMember: {
+      const std::string zip = (machine.dir / "game.zip").string();
+      betatest::MakeZip(zip, {{"game.sna", sna}});
+      chooser.names = {zip};
+      OpenSnapshotCommand();
+      break;
+    }
+    case SnapshotWay::TextMenu: // F1's first entry, the file under ".."
+      VideoScale = 2;
+      SnapshotMenuItem = 1;
+      SnapshotSelectorDir = in.string();
+      SnapshotSelectorLine = 1;
+      script.Press(menutest::VkEnter).Press(menutest::VkHome).Press(menutest::VkDown).Press(menutest::VkEnter);
+      SnapshotMenuRequest.store(1);
+      break;
+    case SnapshotWay::Recent: OpenRecentFile(snap); break;
+    case SnapshotWay::TapeBoot: {
+      InstantTapeBoot = 1;
+      BootTapeName = BootTape48Name = snap;
+      const std::string tap = (machine.dir / "game.tap").string();
+      kvtest::WriteFileBytes(tap, {2, 0, 0, 0xFF, 2, 0, 0xFF, 0});
+      chooser.names = {tap};
+      OpenSnapshotCommand();
+      break;
+    }
+    case SnapshotWay::Assembler:
+      AssembleSource(WriteSource(machine.dir / "src", "snap.asm",
+                                 "\tORG #8000\n\tdb #AA,#BB,#CC\nstart:\tdi\nloop:\tjr loop\n"
+                                 "\tsavesna \"snap.sna\",start\n"));
+      break;
+    }
+    machine.RunFrames(StartUpMaxFrames + 10);
+    VideoScale = 1;
+    InstantTapeBoot = savedInstantBoot;
+    EXPECT_FALSE(StartUpBinariesWaiting);
+    EXPECT_EQ((std::vector<uint8_t>{MemReadByte(0x8000), MemReadByte(0x8001), MemReadByte(0x8002)}),
+              (std::vector<uint8_t>{0xAA, 0xBB, 0xCC}));
+    EXPECT_TRUE(MainCpu.PC >= 0x8003 && MainCpu.PC < 0x8006) << "the snapshot runs: PC " << MainCpu.PC;
     EXPECT_EQ(chooser.errors, std::vector<std::string>{});
   }
   SetFileChooser(nullptr);

@@ -149,6 +149,54 @@ Bytes BadPrg() {
   prg[241] = 0x10;
   return prg;
 }
+// Z80 files cut inside their memory: a 30-byte header (PC 8000 for version
+// 1, else 0 and an extra header for a 48K), then what the memory holds.
+Bytes Z80Header(bool packed, uint16_t extra) {
+  Bytes f(30, 0);
+  f[7] = extra ? 0 : 0x80;
+  f[8] = 0x00, f[9] = 0xFF; // SP
+  f[12] = packed ? 0x20 : 0x00;
+  if (extra) {
+    Bytes e(2 + extra, 0);
+    e[0] = static_cast<uint8_t>(extra);
+    e[2] = 0x00, e[3] = 0x80; // PC
+    f.insert(f.end(), e.begin(), e.end());
+  }
+  return f;
+}
+Bytes Runs(int count, uint8_t value) { // count runs of 256
+  Bytes b;
+  for (int i = 0; i < count; ++i)
+    b.insert(b.end(), {0xED, 0xED, 0x00, value});
+  return b;
+}
+Bytes Z80Block(uint8_t page, const Bytes &data, uint16_t length) {
+  return Join({static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8), page}, data);
+}
+// Version 1: 8 KB of its 48 KB, no end mark.
+Bytes CutV1() { return Join(Z80Header(true, 0), Runs(32, 0x11)); }
+// Version 1 unpacked: 20000 of its 49152 bytes.
+Bytes CutV1Raw() { return Join(Z80Header(false, 0), Bytes(20000, 0x22)); }
+// Version 2: the last of the three pages 100 bytes into its 256.
+Bytes CutV2() {
+  Bytes f = Join(Z80Header(true, 23), Z80Block(4, Runs(64, 0x33), 256));
+  f = Join(f, Z80Block(5, Runs(64, 0x44), 256));
+  Bytes cut = Runs(64, 0x55);
+  cut.resize(100);
+  return Join(f, Z80Block(8, cut, 256));
+}
+// Version 3: the last page stored raw, 1000 bytes of its 16384.
+Bytes CutV3() {
+  Bytes f = Join(Z80Header(true, 54), Z80Block(4, Runs(64, 0x33), 256));
+  f = Join(f, Z80Block(5, Runs(64, 0x44), 256));
+  return Join(f, Z80Block(8, Bytes(1000, 0x66), 0xFFFF));
+}
+// Version 2: a packed page whose data, all in the file, ends 8 KB into the page.
+Bytes ShortRun() {
+  Bytes f = Join(Z80Header(true, 23), Z80Block(4, Runs(32, 0x77), 128));
+  f = Join(f, Z80Block(5, Runs(64, 0x44), 256));
+  return Join(f, Z80Block(8, Runs(64, 0x55), 256));
+}
 Bytes UnsignedSp() { return Bytes(100, 0); }
 Bytes UnknownTzxBlock() { return {'Z', 'X', 'T', 'a', 'p', 'e', '!', 0x1A, 1, 20, 0x16, 0, 0, 0, 0}; }
 Bytes NotPzx() { return {'h', 'e', 'l', 'l', 'o'}; }
@@ -187,6 +235,14 @@ const Case Cases[] = {
     {"unknown.tzx", UnknownTzxBlock, Way::Open, "is not a block this player knows"},
     {"unknown.tzx", UnknownTzxBlock, Way::ZipMember, "is not a block this player knows"},
     {"hello.pzx", NotPzx, Way::DriveLoad, "not a PZX file"},
+    // Z80 files cut inside their memory, whatever the header says.
+    {"cutv1.z80", CutV1, Way::Open, "Z80 file is corrupted"},
+    {"cutv1raw.z80", CutV1Raw, Way::Recent, "Z80 file is corrupted"},
+    {"cutv2.z80", CutV2, Way::Drop, "Z80 file is corrupted"},
+    {"cutv2.z80", CutV2, Way::Open, "Z80 file is corrupted"},
+    {"cutv3.z80", CutV3, Way::ZipMember, "Z80 file is corrupted"},
+    {"shortrun.z80", ShortRun, Way::SnapshotSelector, "Z80 file is corrupted"},
+    {"shortrun.z80", ShortRun, Way::MonitorSelector, "Z80 file is corrupted"},
 };
 
 class RefusedFiles : public ::testing::TestWithParam<Case> {

@@ -30,6 +30,11 @@ Bytes Repeat(std::initializer_list<uint8_t> unit, int times) {
   return b;
 }
 
+Bytes Join(Bytes a, const Bytes &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 TEST_F(Z80SnapTest, PackerWritesRunsByTheFormatsRules) {
   struct Case {
     const char *name;
@@ -346,13 +351,37 @@ TEST_F(Z80SnapTest, VersionOneBodies) {
   ASSERT_EQ(LoadZ80Image(f), "");
   EXPECT_EQ(MemReadByte(0xFFFF), 0x22);
 
-  // Unpacked and cut short: what is there goes to banks 5, 2, 0, the rest is 0.
-  f = Header(0x8000, 0x00);
-  f.insert(f.end(), BankSize + 10, 0x33);
+  // Packed runs that fill the 48 KB exactly need no end mark.
+  ResetMachine(FamilySinclair, Model48K);
+  f = Header(0x8000, 0x20);
+  for (int i = 0; i < 192; ++i)
+    f.insert(f.end(), {0xED, 0xED, 0x00, static_cast<uint8_t>(i)});
   ASSERT_EQ(LoadZ80Image(f), "");
-  EXPECT_EQ(MemoryBanks[5 * BankSize + BankSize - 1], 0x33);
-  EXPECT_EQ(MemoryBanks[2 * BankSize + 9], 0x33);
-  EXPECT_EQ(MemoryBanks[2 * BankSize + 10], 0x00);
+  EXPECT_EQ(MemReadByte(0x4000), 0);
+  EXPECT_EQ(MemReadByte(0xFFFF), 191);
+
+  // Cut before the 48 KB are filled, packed (also inside a run) or not:
+  // refused, memory and registers as they were.
+  Bytes runs = Header(0x8000, 0x20);
+  for (int i = 0; i < 100; ++i)
+    runs.insert(runs.end(), {0xED, 0xED, 0x00, 0x44});
+  Bytes insideRun = runs;
+  insideRun.insert(insideRun.end(), {0xED, 0xED, 0x00});
+  Bytes unpacked = Header(0x8000, 0x00);
+  unpacked.insert(unpacked.end(), 3 * BankSize - 1, 0x33);
+  for (const Bytes *cut : {&runs, &insideRun, &unpacked}) {
+    ResetMachine(FamilySinclair, Model48K);
+    std::memset(&MemoryBanks[0], 0x77, 8 * BankSize);
+    const RegisterSet regs = Registers();
+    EXPECT_EQ(LoadZ80Image(*cut), "Z80 file is corrupted: the memory is cut short");
+    EXPECT_EQ(MemReadByte(0x4000), 0x77);
+    EXPECT_EQ(Registers(), regs);
+  }
+  // Unpacked and whole: banks 5, 2 and 0.
+  unpacked.push_back(0x34);
+  ASSERT_EQ(LoadZ80Image(unpacked), "");
+  EXPECT_EQ(MemoryBanks[5 * BankSize], 0x33);
+  EXPECT_EQ(MemoryBanks[BankSize - 1], 0x34);
 }
 
 TEST_F(Z80SnapTest, VersionThreeRawPagesAndUnknownHeaderLength) {
@@ -361,9 +390,11 @@ TEST_F(Z80SnapTest, VersionThreeRawPagesAndUnknownHeaderLength) {
   Bytes f = Header(0, 0x20);
   AppendExtra(f, 54, 4, 0x13);
   AppendBlock(f, 3, Bytes(BankSize, 0x44), 0xFFFF);                   // RAM 0 stored raw
-  AppendBlock(f, 11, Bytes{0xED, 0xED, 0x00, 0x55});                   // no RAM page 8: passed over
-  AppendBlock(f, 2, Bytes{0xED, 0xED, 0x00, 0x55});                    // a ROM number: passed over
-  AppendBlock(f, 9, Bytes{0xED, 0xED, 0x00, 0x66, 0xED, 0xED, 0x10, 0x67}); // RAM 6, partly
+  AppendBlock(f, 11, Repeat({0xED, 0xED, 0x00, 0x55}, 64));            // no RAM page 8: passed over
+  AppendBlock(f, 2, Repeat({0xED, 0xED, 0x00, 0x55}, 64));             // a ROM number: passed over
+  Bytes page6 = {0xED, 0xED, 0x00, 0x66, 0xED, 0xED, 0x10, 0x67};      // RAM 6
+  const Bytes cutAfter = f;
+  AppendBlock(f, 9, Join(page6, Join(Repeat({0xED, 0xED, 0x00, 0x68}, 62), {0xED, 0xED, 0xF0, 0x68})));
   ASSERT_EQ(LoadZ80Image(f), "");
   EXPECT_EQ(MainCpu.PC, 0x9000u);
   EXPECT_EQ(Port7FFD, 0x13);
@@ -372,9 +403,33 @@ TEST_F(Z80SnapTest, VersionThreeRawPagesAndUnknownHeaderLength) {
   EXPECT_EQ(MemoryBanks[BankSize - 1], 0x44);
   EXPECT_EQ(MemoryBanks[6 * BankSize + 255], 0x66);
   EXPECT_EQ(MemoryBanks[6 * BankSize + 256 + 15], 0x67);
-  EXPECT_EQ(MemoryBanks[6 * BankSize + 256 + 16], 0x77);
+  EXPECT_EQ(MemoryBanks[6 * BankSize + 256 + 16], 0x68);
+  EXPECT_EQ(MemoryBanks[7 * BankSize - 1], 0x68);
   for (int b : {1, 2, 3, 4, 5, 7})
     EXPECT_EQ(MemoryBanks[b * BankSize], 0x77) << "bank " << b;
+
+  // The last page cut: packed data ending 272 bytes into the page, a length
+  // field past the file's end, a raw page short of 16 KB, a block header cut
+  // inside. Each is refused with the machine as it was.
+  Bytes shortData = cutAfter, pastEnd = cutAfter, shortRaw = cutAfter, cutHeader = cutAfter;
+  AppendBlock(shortData, 9, page6);
+  AppendBlock(pastEnd, 9, page6, 300);
+  AppendBlock(shortRaw, 9, Bytes(BankSize - 1, 0x69), 0xFFFF);
+  cutHeader.insert(cutHeader.end(), {0x08, 0x00});
+  for (const Bytes *cut : {&shortData, &pastEnd, &shortRaw, &cutHeader}) {
+    ResetMachine(FamilySinclair, Model128K);
+    std::memset(&MemoryBanks[0], 0x77, 8 * BankSize);
+    const RegisterSet regs = Registers();
+    EXPECT_EQ(LoadZ80Image(*cut), "Z80 file is corrupted: a page block is cut short");
+    EXPECT_EQ(Registers(), regs);
+    EXPECT_EQ(Port7FFD, 0);
+    for (int b = 0; b < 8; ++b)
+      EXPECT_EQ(MemoryBanks[b * BankSize], 0x77) << "bank " << b;
+  }
+  // Cut where a block would begin: the pages there are loaded.
+  ResetMachine(FamilySinclair, Model128K);
+  ASSERT_EQ(LoadZ80Image(cutAfter), "");
+  EXPECT_EQ(MemoryBanks[0], 0x44);
 
   // The 55-byte form (1FFD after the header) loads like 54.
   f = Header(0, 0x20);
@@ -399,7 +454,7 @@ TEST_F(Z80SnapTest, VersionThreeRawPagesAndUnknownHeaderLength) {
   f = Header(0, 0x20);
   AppendExtra(f, 54, 0, 0x30);
   AppendBlock(f, 8, Repeat({0xED, 0xED, 0x00, 0xAA}, 65));
-  AppendBlock(f, 0, Bytes{0xED, 0xED, 0x00, 0x55}); // the ROM's number: passed over
+  AppendBlock(f, 0, Repeat({0xED, 0xED, 0x00, 0x55}, 64)); // the ROM's number: passed over
   ASSERT_EQ(LoadZ80Image(f), "");
   EXPECT_EQ(MemReadByte(0x7FFF), 0xAA);
   EXPECT_EQ(MemReadByte(0x8000), 0x77);
