@@ -388,10 +388,8 @@ void FormChangeBounds() {
 void FormActivate() {
   QWidget *const tools[] = {Form2, Form3, Form4, Form5, Form6, FZoom, FBorder};
   for (QWidget *w : tools)
-    if (w && w->isVisible()) {
+    if (w && w->isVisible())
       w->raise();
-      w->activateWindow();
-    }
 }
 
 void RebuildRecentMenu() {

@@ -100,8 +100,9 @@ extern int PauseButtonImage;   // image index of the pause button: 28 or 29
 // The main window moved or was resized: the tool windows follow it.
 void FormChangeBounds();
 // The main window became active: the shown tool windows come to the front,
-// each given the focus in turn: list chooser, gamepad configuration, cheats,
-// About, debugger, Border Zoom, Border Creator.
+// raised in turn (list chooser, gamepad configuration, cheats, About,
+// debugger, Border Zoom, Border Creator); the keyboard stays with the main
+// window.
 void FormActivate();
 
 // Ends the program with the exit code; EndProgram unless a test replaces it.

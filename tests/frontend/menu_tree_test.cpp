@@ -498,17 +498,7 @@ TEST_F(MenuTree, RecentFilesStandAtPosition8OfTheFileMenuBetweenSeparators) {
   LoadRecentFiles((stage_ / "none.ini").string());
 }
 
-// Turns of the event loop until cond holds; false after 20 s.
-template <class F> bool WaitFor(F cond) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > until)
-      return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using kvtest::WaitFor;
 
 // The X server's stacking order of its top-level windows, top first.
 std::vector<unsigned long> StackingOrder() {

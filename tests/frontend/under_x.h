@@ -4,10 +4,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QRgb>
 
@@ -20,6 +23,18 @@ namespace kvtest {
 inline QGuiApplication *EnsureGuiApp() {
   EnsureQtApplication();
   return qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+}
+
+// Turns of the event loop until cond holds; false after 20 s.
+template <class F> bool WaitFor(F cond) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() > until)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 inline bool UnderX() {
