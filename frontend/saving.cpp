@@ -3,14 +3,14 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <cstring>
 
 #include "frontend/emulation_thread.h"
 #include "frontend/file_opening.h"
 #include "frontend/renderers.h"
+#include "machine/file_helpers.h"
 #include "machine/gui_bridge.h"
 #include "machine/memory_banks.h"
 #include "machine/port_bus.h"
@@ -28,19 +28,12 @@ struct ScreenshotKind {
 };
 const ScreenshotKind ScreenshotKinds[3] = {{".png", "PNG"}, {".bmp", "BMP"}, {".scr", nullptr}};
 
-// Writes bytes through a temporary file beside name, renamed over it.
-bool WriteWhole(const std::string &name, const char *data, qint64 size, std::string &error) {
-  QSaveFile file(QFile::decodeName(name.c_str()));
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = "Cannot create file \"" + name + "\". " + file.errorString().toStdString();
-    return false;
-  }
-  if (file.write(data, size) != size || !file.commit()) {
-    error = "Cannot write file \"" + name + "\". " + file.errorString().toStdString();
-    file.cancelWriting();
-    return false;
-  }
-  return true;
+// The bytes as name's new contents through the one atomic save.
+bool WriteWhole(const std::string &name, const void *data, size_t size, std::string &error) {
+  if (ReplaceFileWith(name, data, size))
+    return true;
+  error = "Cannot write file \"" + name + "\". " + std::strerror(errno);
+  return false;
 }
 
 } // namespace
@@ -125,7 +118,7 @@ bool SaveScreenPicture(const std::string &name, const char *format, std::string 
       return false;
     }
   }
-  return WriteWhole(name, bytes.constData(), bytes.size(), error);
+  return WriteWhole(name, bytes.constData(), static_cast<size_t>(bytes.size()), error);
 }
 
 void SaveScreenshotCommand() {

@@ -13,7 +13,9 @@ void FatalError(const std::string &text) {
   if (Gui)
     Gui->ShowFatalError(text);
   // The other thread may still be running: skip the static destructors it
-  // could be using, but let the PSG dump and other open files reach the disk.
+  // could be using, but let the files written through stdio reach the disk
+  // (the window's box goes through the shutdown sequence, which finishes the
+  // PSG dump).
   std::fflush(nullptr);
   std::_Exit(1);
 }

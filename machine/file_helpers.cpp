@@ -174,28 +174,75 @@ int CreateBeside(const std::string &target, std::string &tmp) {
 
 } // namespace
 
-bool ReplaceFileWith(const std::string &target, const void *data, size_t size) {
-  std::string tmp;
-  int fd = CreateBeside(target, tmp);
+bool BeginReplacement(ReplacementFile &f, const std::string &target) {
+  AbandonReplacement(f);
+  f.Target = target;
+  const int fd = CreateBeside(target, f.Temp);
   if (fd < 0)
     return false;
+  f.Fd = fd;
   struct stat old {};
-  bool ok = true;
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-    ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-  ok = ok && WriteAllBytes(fd, data, size);
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0) {
+    const int err = errno;
+    AbandonReplacement(f);
+    errno = err;
+    return false;
+  }
+  return true;
+}
+
+bool AppendToReplacement(ReplacementFile &f, const void *data, size_t size) {
+  if (f.Fd < 0) {
+    errno = EBADF;
+    return false;
+  }
+  return WriteAllBytes(f.Fd, data, size);
+}
+
+bool FinishReplacement(ReplacementFile &f) {
+  if (f.Fd < 0) {
+    errno = EBADF;
+    return false;
+  }
+  // A file system that cannot sync says so with EINVAL; the data is still there.
+  bool ok = ::fsync(f.Fd) == 0 || errno == EINVAL || errno == ENOTSUP;
   int err = errno;
+  const int fd = f.Fd;
+  f.Fd = -1;
   if (::close(fd) != 0 && ok) {
     ok = false;
     err = errno;
   }
-  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+  if (ok && ::rename(f.Temp.c_str(), f.Target.c_str()) != 0) {
     ok = false;
     err = errno;
   }
   if (!ok) {
-    ::unlink(tmp.c_str());
+    ::unlink(f.Temp.c_str());
     errno = err;
   }
+  f.Temp.clear();
   return ok;
+}
+
+void AbandonReplacement(ReplacementFile &f) {
+  if (f.Fd < 0)
+    return;
+  const int err = errno;
+  ::close(f.Fd);
+  f.Fd = -1;
+  ::unlink(f.Temp.c_str());
+  f.Temp.clear();
+  errno = err;
+}
+
+bool ReplaceFileWith(const std::string &target, const void *data, size_t size) {
+  ReplacementFile f;
+  if (!BeginReplacement(f, target))
+    return false;
+  if (!AppendToReplacement(f, data, size)) {
+    AbandonReplacement(f);
+    return false;
+  }
+  return FinishReplacement(f);
 }

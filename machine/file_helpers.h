@@ -59,8 +59,28 @@ bool SeekByte(RecordFile &f, int64_t offset);
 
 // Every byte to the descriptor, resuming after signals; false with errno set.
 bool WriteAllBytes(int fd, const void *data, size_t size);
-// Writes the bytes to a fresh file beside target and renames it over target,
-// so a failed write leaves the old file whole. The new file keeps the old
-// one's permissions; a new name gets 0666 less the umask. False with errno
-// set on failure, and then nothing is left behind.
+// The one atomic save behind every file written for the user: the bytes go
+// to a fresh file beside the target, which takes the target's place only
+// when every write, the flush to the disk and the close have succeeded. A
+// failure at any step removes the fresh file, so the old file stays whole
+// and nothing is left behind. The new file keeps the old one's permissions;
+// a new name gets 0666 less the umask.
+struct ReplacementFile {
+  int Fd = -1;        // the fresh file, -1 when none is being written
+  std::string Target; // the name it replaces
+  std::string Temp;   // its own name beside Target
+};
+// Makes the fresh file; false with errno set.
+bool BeginReplacement(ReplacementFile &f, const std::string &target);
+// Every byte appended; false with errno set (the file is then to be abandoned).
+bool AppendToReplacement(ReplacementFile &f, const void *data, size_t size);
+// Flush, close, rename over the target; false with errno set, and then the
+// fresh file is gone and the target as it was.
+bool FinishReplacement(ReplacementFile &f);
+// Closes and removes the fresh file; the target stays as it was.
+void AbandonReplacement(ReplacementFile &f);
+inline bool ReplacementOpen(const ReplacementFile &f) { return f.Fd >= 0; }
+
+// The bytes as target's new contents through the steps above. False with
+// errno set on failure, and then nothing is left behind.
 bool ReplaceFileWith(const std::string &target, const void *data, size_t size);

@@ -5,11 +5,12 @@
 
 #include "cpu/z80_core.h"
 #include "machine/fatal_error.h"
+#include "machine/gui_bridge.h"
 #include "machine/machine_state.h"
 #include "machine/settings.h"
 
 uint8_t PsgRecording = 0;
-RecordFile PsgFile;
+ReplacementFile PsgFile;
 uint8_t PsgBuffer[PsgBufferSize];
 int32_t PsgBufferLength = 0;
 int32_t PsgFrameBytes = 0;
@@ -17,14 +18,43 @@ std::string StartupDir;
 
 namespace {
 
-void PsgWrite(const void *bytes, size_t n) {
-  if (n && (!PsgFile.Handle || std::fwrite(bytes, 1, n, PsgFile.Handle) != n))
-    FatalError("I/O error: can't write " + PsgFile.Name + " (" + std::strerror(errno) + ")");
+std::string PsgIoError(const char *what, const std::string &name) {
+  return std::string("I/O error: can't ") + what + " " + name + " (" + std::strerror(errno) + ")";
+}
+
+// A dump that cannot be written is dropped: the older file under its name
+// stays as it was, the box says why, and the emulation goes on.
+void PsgDrop() {
+  const std::string message = PsgIoError("write", PsgFile.Target);
+  AbandonReplacement(PsgFile);
+  PsgRecording = 0;
+  PsgBufferLength = 0;
+  PsgFrameBytes = 0;
+  ShowMessageBox("ERROR", message);
+}
+
+// False when the dump has been dropped.
+bool PsgWrite(const void *bytes, size_t n) {
+  if (n == 0 || AppendToReplacement(PsgFile, bytes, n))
+    return true;
+  PsgDrop();
+  return false;
+}
+
+// The dump takes its name: a stop, or the end of the program.
+void PsgFinish() {
+  PsgRecording = 0;
+  const std::string name = PsgFile.Target;
+  if (!FinishReplacement(PsgFile))
+    ShowMessageBox("ERROR", PsgIoError("write", name));
 }
 
 void OverflowCheck() {
-  if (PsgFrameBytes > PsgOverflowLimit)
-    FatalError("Internal error \"PSG buffer overflow\"");
+  if (PsgFrameBytes <= PsgOverflowLimit)
+    return;
+  // The records written so far are kept under the dump's name.
+  PsgFinish();
+  FatalError("Internal error \"PSG buffer overflow\"");
 }
 
 // T-states of the write as one normal-speed frame counts them.
@@ -64,8 +94,11 @@ void PsgAppendRecord(uint8_t reg, uint8_t value) {
     return;
   const int32_t size = ExtPsg ? 5 : 2;
   // A frame with many writes is written out as the buffer fills.
-  if (PsgBufferLength + size > PsgBufferSize)
+  if (PsgBufferLength + size > PsgBufferSize) {
     PsgFlush();
+    if (!PsgRecording)
+      return;
+  }
   uint8_t *r = PsgBuffer + PsgBufferLength;
   r[0] = reg;
   r[1] = value;
@@ -80,8 +113,8 @@ void PsgAppendRecord(uint8_t reg, uint8_t value) {
 }
 
 void PsgFlush() {
-  if (PsgBufferLength > 0)
-    PsgWrite(PsgBuffer, static_cast<size_t>(PsgBufferLength));
+  if (PsgRecording && PsgBufferLength > 0 && !PsgWrite(PsgBuffer, static_cast<size_t>(PsgBufferLength)))
+    return;
   PsgBufferLength = 0;
 }
 
@@ -90,34 +123,34 @@ void PsgFrameEnd() {
     return;
   static const uint8_t marker[5] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   PsgFlush();
-  PsgWrite(marker, ExtPsg ? 5 : 1);
-  if (PsgFile.Handle)
-    std::fflush(PsgFile.Handle);
+  if (!PsgRecording || !PsgWrite(marker, ExtPsg ? 5 : 1))
+    return;
   OverflowCheck();
   PsgFrameBytes = 0;
 }
 
 void PsgStart(const std::string &path, PsgHeaderKind kind) {
-  AssignFile(PsgFile, path);
-  CreateForWrite(PsgFile, 1);
+  PsgBufferLength = 0;
+  PsgFrameBytes = 0;
+  if (!BeginReplacement(PsgFile, path)) {
+    ShowMessageBox("ERROR", PsgIoError("create", path));
+    return;
+  }
+  PsgRecording = 1;
   uint8_t header[16];
   PsgBuildHeader(kind, header);
   PsgWrite(header, sizeof header);
-  PsgRecording = 1;
-  PsgBufferLength = 0;
-  PsgFrameBytes = 0;
 }
 
 void PsgStop() {
   if (!PsgRecording)
     return;
   PsgFlush();
-  if (PsgFile.Handle)
-    std::fflush(PsgFile.Handle);
+  if (!PsgRecording)
+    return;
   OverflowCheck();
   PsgFrameBytes = 0;
-  CloseFile(PsgFile);
-  PsgRecording = 0;
+  PsgFinish();
 }
 
 void PsgTrapStart() {

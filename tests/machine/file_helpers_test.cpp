@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <numeric>
 #include <string>
@@ -85,6 +86,42 @@ TEST_F(FileHelpers, ReplaceFileWithSwapsInWholeFilesOnly) {
   for (const auto &e : fs::directory_iterator(dir.path()))
     entries += e.is_regular_file() ? 1 : 0;
   EXPECT_EQ(entries, 2u); // kept.trd and fresh.sna, no temporary file
+}
+
+// Under a small file-size limit a write stops part-way and the next one
+// fails, as on a full disk: the save says so, the old file stays whole and
+// the fresh file is gone; a file within the limit still goes through.
+TEST_F(FileHelpers, AWriteThatStopsPartWayLeavesTheOldFileAndNothingElse) {
+  namespace fs = std::filesystem;
+  const fs::path target = dir / "old.sna";
+  const Bytes old = Counting(3000), data = Counting(5000);
+  kvtest::WriteFileBytes(target, old);
+  auto onlyTheOldFile = [&]() -> std::string {
+    size_t entries = 0;
+    for (const auto &e : fs::directory_iterator(dir.path()))
+      entries += e.path() != target ? 1 : 0;
+    return kvtest::ReadFileBytes(target) == old && entries == 0 ? "" : "the old file is not left alone";
+  };
+  const std::string child = kvtest::InChildWithFileSizeLimit(1000, [&]() -> std::string {
+    errno = 0;
+    if (ReplaceFileWith(target.string(), data.data(), data.size()) || errno != EFBIG)
+      return std::string("one write: ") + std::strerror(errno);
+    if (std::string left = onlyTheOldFile(); !left.empty())
+      return left;
+    ReplacementFile f;
+    if (!BeginReplacement(f, target.string()) || !AppendToReplacement(f, data.data(), 600))
+      return "the first 600 bytes";
+    if (AppendToReplacement(f, data.data() + 600, 600) || errno != EFBIG)
+      return "the next 600 bytes";
+    AbandonReplacement(f);
+    if (ReplacementOpen(f))
+      return "still open";
+    if (std::string left = onlyTheOldFile(); !left.empty())
+      return left;
+    return ReplaceFileWith(target.string(), data.data(), 1000) ? "" : "1000 bytes";
+  });
+  EXPECT_EQ(child, "");
+  EXPECT_EQ(kvtest::ReadFileBytes(target), Bytes(data.begin(), data.begin() + 1000));
 }
 
 TEST_F(FileHelpers, SeekByteKeepsTheRecordSize) {

@@ -7,6 +7,7 @@
 
 #include "cpu/z80_core.h"
 #include "machine/audio_format.h"
+#include "machine/gui_bridge.h"
 #include "machine/machine_state.h"
 #include "machine/port_bus.h"
 #include "machine/psg_recording.h"
@@ -170,9 +171,25 @@ TEST_F(Psg, OverflowLimitIs4000BytesOfRecordsInOneFrame) {
   EXPECT_EQ(kvtest::ReadFileBytes(path()).size(), 16u + 4002) << "the records are written first, no marker";
 }
 
-TEST_F(Psg, ADumpThatCannotBeCreatedIsFatal) {
-  EXPECT_EXIT(PsgStart((dir / "missing" / "x.psg").string(), PsgHeaderMenu), testing::ExitedWithCode(1),
-              "missing/x.psg");
+// A dump that cannot be made is said in the "ERROR" box and records nothing;
+// the program goes on.
+TEST_F(Psg, ADumpThatCannotBeCreatedIsSaidAndRecordsNothing) {
+  struct : GuiBridge {
+    std::vector<std::string> said;
+    void ShowMessage(const std::string &caption, const std::string &text) override { said.push_back(caption + ": " + text); }
+  } boxes;
+  Gui = &boxes;
+  PsgStart((dir / "missing" / "x.psg").string(), PsgHeaderMenu);
+  PsgAppendRecord(1, 2);
+  PsgFrameEnd();
+  Gui = nullptr;
+  ASSERT_EQ(boxes.said.size(), 1u);
+  EXPECT_EQ(boxes.said[0].rfind("ERROR: I/O error: can't create " + (dir / "missing" / "x.psg").string() + " (", 0),
+            0u)
+      << boxes.said[0];
+  EXPECT_EQ(PsgRecording, 0);
+  EXPECT_EQ(PsgBufferLength, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
 // The AY ports of a Pentagon: select on FFFD, data on BFFD.

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -64,6 +69,57 @@ void WriteFileText(const fs::path &p, const std::string &text) {
 std::string ReadFileText(const fs::path &p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string InChildWithFileSizeLimit(uint64_t limit, const std::function<std::string()> &fn) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0)
+    return "no pipe to the child";
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    return "no child process";
+  }
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    std::string said;
+    struct rlimit size {};
+    ::getrlimit(RLIMIT_FSIZE, &size);
+    size.rlim_cur = static_cast<rlim_t>(limit);
+    if (::setrlimit(RLIMIT_FSIZE, &size) != 0 || ::signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
+      said = "the file size limit could not be set";
+    else
+      said = fn();
+    size_t done = 0;
+    while (done < said.size()) {
+      const ssize_t n = ::write(pipeFds[1], said.data() + done, said.size() - done);
+      if (n <= 0)
+        break;
+      done += static_cast<size_t>(n);
+    }
+    ::_exit(done == said.size() ? 0 : 3);
+  }
+  ::close(pipeFds[1]);
+  std::string said;
+  char buf[512];
+  for (;;) {
+    const ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    said.append(buf, static_cast<size_t>(n));
+  }
+  ::close(pipeFds[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status))
+    return said + " [the child died of signal " + std::to_string(WTERMSIG(status)) + "]";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return said + " [the child ended with " + std::to_string(WEXITSTATUS(status)) + "]";
+  return said;
 }
 
 bool HaveTool(const std::string &name) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,13 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path &p);
 void WriteFileBytes(const std::filesystem::path &p, const std::vector<uint8_t> &bytes);
 void WriteFileText(const std::filesystem::path &p, const std::string &text);
 std::string ReadFileText(const std::filesystem::path &p);
+
+// Runs fn in a forked child whose files may not grow past limit bytes, with
+// SIGXFSZ ignored, so a write that would pass it stops part-way and the next
+// one fails with EFBIG: a disk that fills up during a save, without root.
+// Returns what fn returned ("" for all well), or how the child ended when it
+// did not come back from fn.
+std::string InChildWithFileSizeLimit(uint64_t limit, const std::function<std::string()> &fn);
 
 // True when a program of that name is on PATH.
 bool HaveTool(const std::string &name);
