@@ -1,12 +1,16 @@
 #include "machine/ini_file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "machine/file_helpers.h"
+#include "machine/gui_bridge.h"
 
 namespace {
 
@@ -41,6 +45,37 @@ std::string QuoteForWrite(std::string v) {
   if (v.size() >= 2 && v.front() == v.back() && (v.front() == '"' || v.front() == '\''))
     needs = true;
   return needs ? "\"" + v + "\"" : v;
+}
+
+// The file's bytes as they are now; false with errno set.
+bool ReadWholeFile(const std::string &path, std::string &bytes) {
+  std::FILE *f = OpenRegularForRead(path);
+  if (!f)
+    return false;
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+    bytes.append(chunk, n);
+  const bool ok = !std::ferror(f);
+  const int error = errno;
+  std::fclose(f);
+  errno = ok ? 0 : (error != 0 ? error : EIO);
+  return ok;
+}
+
+std::mutex SaidFilesMutex;
+std::vector<std::string> SaidFiles; // files whose failed write was said in this run
+
+void SayFailedWrite(const std::string &path, int error) {
+  {
+    std::lock_guard<std::mutex> lock(SaidFilesMutex);
+    for (const std::string &p : SaidFiles)
+      if (p == path)
+        return;
+    SaidFiles.push_back(path);
+  }
+  ShowMessageBox("ERROR", "Can't save " + path + ": " + std::strerror(error) +
+                              "\nThe changed settings hold until the program ends.");
 }
 
 } // namespace
@@ -102,24 +137,15 @@ std::optional<int32_t> IniParseInteger(const std::string &text) {
   return static_cast<int32_t>(v);
 }
 
-IniFile::IniFile(std::string path) : path_(std::move(path)) {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in)
-    return;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad())
-    return;
-  loaded_ = true;
-  std::string all = buf.str();
+IniFile::Text::Text(std::string all) {
   // A byte-order mark written by some editors is kept but is not part of the first line.
   if (all.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-    bom_ = true;
+    bom = true;
     all.erase(0, 3);
   }
   if (all.empty())
     return;
-  finalEol_ = all.back() == '\n';
+  finalEol = all.back() == '\n';
   size_t start = 0;
   bool first = true;
   while (start < all.size()) {
@@ -129,7 +155,7 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
     if (!text.empty() && text.back() == '\r') {
       text.pop_back();
       if (first)
-        eol_ = "\r\n";
+        eol = "\r\n";
     }
     first = false;
     Line line;
@@ -145,23 +171,33 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {
       if (!line.name.empty())
         line.kind = Line::Key;
     }
-    lines_.push_back(std::move(line));
+    lines.push_back(std::move(line));
   }
 }
 
-int IniFile::FindSection(const std::string &section) const {
-  for (size_t i = 0; i < lines_.size(); ++i)
-    if (lines_[i].kind == Line::Section && IniNameEquals(lines_[i].name, section))
+std::string IniFile::Text::Bytes() const {
+  std::string all = bom ? "\xEF\xBB\xBF" : "";
+  for (size_t i = 0; i < lines.size(); ++i) {
+    all += lines[i].text;
+    if (i + 1 < lines.size() || finalEol)
+      all += eol;
+  }
+  return all;
+}
+
+int IniFile::Text::FindSection(const std::string &section) const {
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].kind == Line::Section && IniNameEquals(lines[i].name, section))
       return static_cast<int>(i);
   return -1;
 }
 
-int IniFile::FindKey(int s, const std::string &key) const {
+int IniFile::Text::FindKey(int s, const std::string &key) const {
   // A section may appear more than once; its keys are searched in file order.
-  const std::string &section = lines_[static_cast<size_t>(s)].name;
+  const std::string &section = lines[static_cast<size_t>(s)].name;
   bool inside = false;
-  for (size_t i = static_cast<size_t>(s); i < lines_.size(); ++i) {
-    const Line &l = lines_[i];
+  for (size_t i = static_cast<size_t>(s); i < lines.size(); ++i) {
+    const Line &l = lines[i];
     if (l.kind == Line::Section)
       inside = IniNameEquals(l.name, section);
     else if (inside && l.kind == Line::Key && IniNameEquals(l.name, key))
@@ -170,26 +206,76 @@ int IniFile::FindKey(int s, const std::string &key) const {
   return -1;
 }
 
-std::optional<std::string> IniFile::Find(const std::string &section, const std::string &key) const {
+std::optional<std::string> IniFile::Text::Find(const std::string &section, const std::string &key) const {
   int s = FindSection(section);
   if (s < 0)
     return std::nullopt;
   int k = FindKey(s, key);
   if (k < 0)
     return std::nullopt;
-  return lines_[static_cast<size_t>(k)].value;
+  return lines[static_cast<size_t>(k)].value;
+}
+
+void IniFile::Text::Set(const std::string &section, const std::string &key, const std::string &value) {
+  int s = FindSection(section);
+  if (s < 0) {
+    if (!lines.empty() && !Trim(lines.back().text).empty())
+      lines.push_back(Line{});
+    Line header;
+    header.kind = Line::Section;
+    header.name = section;
+    header.text = "[" + section + "]";
+    lines.push_back(header);
+    s = static_cast<int>(lines.size()) - 1;
+  }
+  int k = FindKey(s, key);
+  if (k >= 0) {
+    Line &l = lines[static_cast<size_t>(k)];
+    l.value = value;
+    l.text = l.name + "=" + value;
+    return;
+  }
+  size_t at = static_cast<size_t>(s) + 1;
+  for (size_t i = at; i < lines.size() && lines[i].kind != Line::Section; ++i)
+    if (lines[i].kind == Line::Key)
+      at = i + 1;
+  Line l;
+  l.kind = Line::Key;
+  l.name = key;
+  l.value = value;
+  l.text = key + "=" + value;
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), l);
+}
+
+void IniFile::Text::Erase(const std::string &section, const std::string &key) {
+  int s = FindSection(section);
+  int k = s < 0 ? -1 : FindKey(s, key);
+  if (k >= 0)
+    lines.erase(lines.begin() + k);
+}
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) {
+  std::ifstream in(path_, std::ios::binary);
+  if (!in)
+    return;
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  if (in.bad())
+    return;
+  loaded_ = true;
+  text_ = Text(buf.str());
 }
 
 std::string IniFile::ReadString(const std::string &section, const std::string &key,
                                 const std::string &def) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto v = Find(section, key);
+  auto v = text_.Find(section, key);
   return v ? IniStripQuotes(*v) : def;
 }
 
 int32_t IniFile::ReadInteger(const std::string &section, const std::string &key, int32_t def) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto v = Find(section, key);
+  auto v = text_.Find(section, key);
   if (!v)
     return def;
   auto n = IniParseInteger(Trim(IniStripQuotes(*v)));
@@ -198,7 +284,7 @@ int32_t IniFile::ReadInteger(const std::string &section, const std::string &key,
 
 bool IniFile::ReadBool(const std::string &section, const std::string &key, bool def) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto v = Find(section, key);
+  auto v = text_.Find(section, key);
   if (!v)
     return def;
   const std::string t = IniStripQuotes(*v);
@@ -207,39 +293,40 @@ bool IniFile::ReadBool(const std::string &section, const std::string &key, bool 
   return t[0] == '1';
 }
 
+bool IniFile::Change(const std::function<void(Text &)> &change) {
+  int error = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    change(text_);
+    std::string bytes;
+    if (ReadWholeFile(path_, bytes)) {
+      Text disk(std::move(bytes));
+      const std::string before = disk.Bytes();
+      change(disk);
+      bytes = disk.Bytes();
+      if (bytes == before)
+        return true;
+      // The rename would pass over a file made read-only; a write in place would not.
+      if (::access(path_.c_str(), W_OK) != 0)
+        error = errno;
+    } else if (errno == ENOENT) {
+      bytes = text_.Bytes();
+    } else {
+      error = errno;
+    }
+    // A failed write leaves the old file whole.
+    if (error == 0 && !ReplaceFileWith(path_, bytes.data(), bytes.size()))
+      error = errno;
+  }
+  // Said outside the lock: the box may wait for the other thread.
+  if (error != 0)
+    SayFailedWrite(path_, error);
+  return error == 0;
+}
+
 bool IniFile::WriteString(const std::string &section, const std::string &key, const std::string &value) {
-  std::lock_guard<std::mutex> lock(mutex_);
   const std::string v = QuoteForWrite(value);
-  int s = FindSection(section);
-  if (s < 0) {
-    if (!lines_.empty() && !Trim(lines_.back().text).empty())
-      lines_.push_back(Line{});
-    Line header;
-    header.kind = Line::Section;
-    header.name = section;
-    header.text = "[" + section + "]";
-    lines_.push_back(header);
-    s = static_cast<int>(lines_.size()) - 1;
-  }
-  int k = FindKey(s, key);
-  if (k >= 0) {
-    Line &l = lines_[static_cast<size_t>(k)];
-    l.value = v;
-    l.text = l.name + "=" + v;
-  } else {
-    // After the last key of the section's first occurrence, else after its header.
-    size_t at = static_cast<size_t>(s) + 1;
-    for (size_t i = at; i < lines_.size() && lines_[i].kind != Line::Section; ++i)
-      if (lines_[i].kind == Line::Key)
-        at = i + 1;
-    Line l;
-    l.kind = Line::Key;
-    l.name = key;
-    l.value = v;
-    l.text = key + "=" + v;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), l);
-  }
-  return Save();
+  return Change([&](Text &t) { t.Set(section, key, v); });
 }
 
 bool IniFile::WriteInteger(const std::string &section, const std::string &key, int32_t value) {
@@ -251,31 +338,23 @@ bool IniFile::WriteBool(const std::string &section, const std::string &key, bool
 }
 
 bool IniFile::EraseKey(const std::string &section, const std::string &key) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  int s = FindSection(section);
-  if (s < 0)
-    return true;
-  int k = FindKey(s, key);
-  if (k < 0)
-    return true;
-  lines_.erase(lines_.begin() + k);
-  return Save();
+  return Change([&](Text &t) { t.Erase(section, key); });
 }
 
 bool IniFile::SectionExists(const std::string &section) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return FindSection(section) >= 0;
+  return text_.FindSection(section) >= 0;
 }
 
 bool IniFile::KeyExists(const std::string &section, const std::string &key) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return Find(section, key).has_value();
+  return text_.Find(section, key).has_value();
 }
 
 std::vector<std::string> IniFile::SectionNames() const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<std::string> names;
-  for (const Line &l : lines_) {
+  for (const Line &l : text_.lines) {
     if (l.kind != Line::Section)
       continue;
     bool seen = false;
@@ -291,7 +370,7 @@ std::vector<std::string> IniFile::SectionKeys(const std::string &section) const 
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<std::string> keys;
   bool inside = false;
-  for (const Line &l : lines_) {
+  for (const Line &l : text_.lines) {
     if (l.kind == Line::Section) {
       inside = IniNameEquals(l.name, section);
     } else if (inside && l.kind == Line::Key) {
@@ -309,22 +388,11 @@ std::vector<std::pair<std::string, std::string>> IniFile::SectionEntries(const s
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<std::pair<std::string, std::string>> entries;
   bool inside = false;
-  for (const Line &l : lines_) {
+  for (const Line &l : text_.lines) {
     if (l.kind == Line::Section)
       inside = IniNameEquals(l.name, section);
     else if (inside && l.kind == Line::Key)
       entries.emplace_back(l.name, IniStripQuotes(l.value));
   }
   return entries;
-}
-
-bool IniFile::Save() const {
-  std::string text = bom_ ? "\xEF\xBB\xBF" : "";
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    text += lines_[i].text;
-    if (i + 1 < lines_.size() || finalEol_)
-      text += eol_;
-  }
-  // A failed write leaves the old file whole.
-  return ReplaceFileWith(path_, text.data(), text.size());
 }

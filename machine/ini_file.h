@@ -14,11 +14,19 @@
 // - the file keeps its line order, comments and unknown lines; every write
 //   reaches the file at once, through a temporary file renamed over it.
 //
+// Another program (a second copy of the emulator in the same folder) may
+// change the file meanwhile: a write reads the file as it stands and changes
+// only its own key there, so the other keys keep what the file holds. The
+// object keeps its own view: what it read at the start and what it wrote.
+// The first write to a file that fails says so in a message box, once per
+// file in a run; the value stays in the object.
+//
 // One mutex guards each object: the GUI and the emulation thread both write
 // "kstv.ini" (menu toggles, model changes). Not for the hot path.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -42,12 +50,14 @@ public:
   int32_t ReadInteger(const std::string &section, const std::string &key, int32_t def) const;
   bool ReadBool(const std::string &section, const std::string &key, bool def) const;
 
-  // Each returns false when the file could not be written; the new value is
-  // kept in the object all the same.
+  // Each returns false when the file could not be read or written; the new
+  // value is kept in the object all the same. A write that leaves the file's
+  // text as it is does not touch the file.
   bool WriteString(const std::string &section, const std::string &key, const std::string &value);
   bool WriteInteger(const std::string &section, const std::string &key, int32_t value);
   bool WriteBool(const std::string &section, const std::string &key, bool value);
-  // Removes the key's line; false when the file could not be written.
+  // Removes the key's line, from the file too; false when the file could not
+  // be read or written.
   bool EraseKey(const std::string &section, const std::string &key);
 
   bool SectionExists(const std::string &section) const;
@@ -67,20 +77,36 @@ private:
     std::string value; // key lines: the value text, blanks trimmed, quotes kept
   };
 
-  // Raw value of the first matching key line; nullopt when absent.
-  std::optional<std::string> Find(const std::string &section, const std::string &key) const;
-  // Index of the section header line, or -1.
-  int FindSection(const std::string &section) const;
-  // Index of the key line within the section starting at header index s, or -1.
-  int FindKey(int s, const std::string &key) const;
-  bool Save() const;
+  // A file's lines and how it spells them.
+  struct Text {
+    std::vector<Line> lines;
+    std::string eol = "\n";
+    bool finalEol = true;
+    bool bom = false;
+
+    explicit Text(std::string all = {});
+    std::string Bytes() const;
+    // Index of the section header line, or -1.
+    int FindSection(const std::string &section) const;
+    // Index of the key line within the section starting at header index s, or -1.
+    int FindKey(int s, const std::string &key) const;
+    // Raw value of the first matching key line; nullopt when absent.
+    std::optional<std::string> Find(const std::string &section, const std::string &key) const;
+    // The key's first line takes the value (already quoted for writing); a
+    // new key goes after the last key of the section's first occurrence, a
+    // new section at the end.
+    void Set(const std::string &section, const std::string &key, const std::string &value);
+    void Erase(const std::string &section, const std::string &key);
+  };
+
+  // Makes the change in the object and in the file as it is on disk now, and
+  // replaces the file with the result. A missing file is made from the
+  // object's lines.
+  bool Change(const std::function<void(Text &)> &change);
 
   std::string path_;
   bool loaded_ = false;
-  std::string eol_ = "\n";
-  bool finalEol_ = true;
-  bool bom_ = false;
-  std::vector<Line> lines_;
+  Text text_;
   mutable std::mutex mutex_;
 };
 

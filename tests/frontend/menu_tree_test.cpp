@@ -5,7 +5,12 @@
 // windows next to the main window.
 #include "menu_tree_fixture.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -111,6 +116,73 @@ TEST_F(MenuTree, EachOnOffSettingFlipsWritesOnlyItsKeyAndItsCheckMark) {
       ExpectOnly(r.Item, changed, {{r.Key, want ? "1" : "0"}});
       EXPECT_EQ(Item(r.Item)->isChecked(), want != 0) << r.Item;
     }
+  }
+}
+
+// A "kstv.ini" that cannot take the change: the first failure of the run is
+// said, once, with the file's name and the reason; the setting and its check
+// mark change all the same and the file stays as it was.
+TEST_F(MenuTree, OneInstanceThatCannotBeStoredIsSaidOnceAndHeldInMemory) {
+  struct Case {
+    const char *Name;
+    int Error;
+    bool RootWritesAnyway; // root passes over file permissions
+  };
+  const Case cases[] = {
+      {"file size limit", EFBIG, false},
+      {"read-only file", EACCES, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.RootWritesAnyway && geteuid() == 0) {
+      std::printf("note: the %s case needs a user other than root\n", c.Name);
+      continue;
+    }
+    const auto folder = dir_ / c.Name;
+    std::filesystem::create_directory(folder);
+    const auto path = folder / "kstv.ini";
+    std::filesystem::copy_file(IniPath(), path);
+    const std::string before = kvtest::ReadFileText(path);
+    ASSERT_GT(before.size(), 1024u);
+    IniFile ini(path.string());
+    SettingsIni = &ini;
+
+    // The file size limit holds for root too; the signal it raises is ignored.
+    struct rlimit size {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &size), 0);
+    void (*oldSignal)(int) = SIG_DFL;
+    if (c.Error == EFBIG) {
+      oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+      struct rlimit small = size;
+      small.rlim_cur = 1024;
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    } else {
+      std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    }
+    testing::internal::CaptureStderr();
+    const uint8_t start = OneInstance;
+    for (int click = 1; click <= 3; ++click) {
+      Item("oneinstanceMenu")->trigger();
+      const bool on = click % 2 ? !start : start;
+      EXPECT_EQ(OneInstance, on ? 1 : 0) << click;
+      EXPECT_EQ(Item("oneinstanceMenu")->isChecked(), on) << click;
+      EXPECT_EQ(ini.ReadBool("GUI", "ONEINSTANCE", !on), on) << click;
+    }
+    if (c.Error == EFBIG) {
+      setrlimit(RLIMIT_FSIZE, &size);
+      std::signal(SIGXFSZ, oldSignal);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    SettingsIni = ini_.get();
+
+    EXPECT_EQ(kvtest::ReadFileText(path), before);
+    const std::string box = "ERROR: Can't save " + path.string() + ": " + std::strerror(c.Error) + "\n";
+    EXPECT_NE(said.find(box), std::string::npos) << said;
+    size_t boxes = 0;
+    for (size_t at = said.find("Can't save"); at != std::string::npos; at = said.find("Can't save", at + 1))
+      ++boxes;
+    EXPECT_EQ(boxes, 1u) << said;
+    std::filesystem::remove_all(folder);
   }
 }
 

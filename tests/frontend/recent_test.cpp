@@ -2,6 +2,10 @@
 // "recent.ini", and the menu told of every change.
 #include "file_open_fixture.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "machine/ini_file.h"
 
 using namespace fotest;
@@ -46,6 +50,40 @@ TEST_F(Recent, DamagedOrForeignEntriesAreSkipped) {
 
   LoadRecentFiles(Path("none/recent.ini"));
   EXPECT_TRUE(RecentFiles.empty());
+}
+
+// Another copy of the program in the same folder changed the list: the next
+// name joins the list the file holds then.
+TEST_F(Recent, ANameJoinsTheListAnotherCopyLeftInTheFile) {
+  AddRecentFile("/mine/1.tap");
+  {
+    IniFile other(RecentFilesPath());
+    other.WriteString("RECENT", "1", "/other/2.sna");
+    other.WriteString("RECENT", "2", "/mine/1.tap");
+  }
+  AddRecentFile("/mine/3.trd");
+  const std::vector<std::string> want = {"/mine/3.trd", "/other/2.sna", "/mine/1.tap"};
+  EXPECT_EQ(RecentFiles, want);
+  LoadRecentFiles(RecentFilesPath());
+  EXPECT_EQ(RecentFiles, want);
+}
+
+// A file that takes no change (here over the file size limit, which holds
+// for root too) does not hold the list back: it goes on in memory.
+TEST_F(Recent, WhileTheFileTakesNoChangeTheListGoesOnInMemory) {
+  AddRecentFile("/a.tap");
+  struct rlimit size {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &size), 0);
+  void (*oldSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = size;
+  small.rlim_cur = 10;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  AddRecentFile("/b.tap");
+  AddRecentFile("/c.tap");
+  setrlimit(RLIMIT_FSIZE, &size);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_EQ(RecentFiles, (std::vector<std::string>{"/c.tap", "/b.tap", "/a.tap"}));
+  EXPECT_EQ(kvtest::ReadFileText(RecentFilesPath()), "[RECENT]\n1=/a.tap\n");
 }
 
 TEST_F(Recent, ChoosingAnEntryOpensItByTheRecentColumn) {

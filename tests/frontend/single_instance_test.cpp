@@ -6,6 +6,7 @@
 #include "frontend/single_instance.h"
 #include "frontend/window_caption.h"
 #include "instance_socket.h"
+#include "machine/ini_file.h"
 #include "main_window_child.h"
 
 namespace {
@@ -58,6 +59,33 @@ TEST(SingleInstance, NewerCopyMakesTheOlderOneQuitWhenItsSettingIsOn) {
       EXPECT_TRUE(newer.Running());
     }
   }
+}
+
+// Two copies from one folder: the older one, asked to quit by the newer, stores
+// its window position in the file as the other copies left it.
+TEST(SingleInstance, CopiesInOneFolderKeepEachOthersSettings) {
+  TempDir dir, sockets;
+  const auto stage = kvtest::StageWithSettings(dir, {{"GUI", "ONEINSTANCE", "1"}});
+  const auto path = (stage / "kstv.ini").string();
+  const std::string env = "TMPDIR=" + sockets.path().string();
+  SocketFolder folder(sockets.path().string());
+  ProgramChild older, newer;
+  older.Start(stage, {}, {"QT_QPA_PLATFORM=offscreen", env});
+  ASSERT_TRUE(Listening());
+  {
+    // What another copy stored meanwhile.
+    IniFile other(path);
+    ASSERT_TRUE(other.WriteString("VIDEO", "SIZE", "1"));
+    ASSERT_TRUE(other.WriteInteger("GUI", "WINX", 4321));
+    ASSERT_TRUE(other.WriteInteger("GUI", "DEBUGWINX", 77));
+  }
+  newer.Start(stage, {}, {"QT_QPA_PLATFORM=offscreen", env});
+  ASSERT_EQ(older.Wait(60), 0) << kvtest::ReadFileText(stage / "stderr.txt");
+  IniFile after(path);
+  EXPECT_EQ(after.ReadString("VIDEO", "SIZE", ""), "1");
+  EXPECT_EQ(after.ReadInteger("GUI", "DEBUGWINX", 0), 77);
+  EXPECT_TRUE(after.ReadBool("GUI", "ONEINSTANCE", false));
+  EXPECT_NE(after.ReadInteger("GUI", "WINX", 4321), 4321) << "the older copy's own position";
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 #include "machine/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 
+#include "machine/gui_bridge.h"
 #include "support/test_support.h"
 
 namespace {
@@ -73,6 +76,18 @@ const ReadCase kReads[] = {
     {'b', "SOUND", "EMPTY", "0", "0"},
     {'b', "SOUND", "ABSENT", "1", "1"},
 };
+
+struct RecordingGui : GuiBridge {
+  std::vector<std::string> boxes;
+  void ShowMessage(const std::string &caption, const std::string &text) override {
+    boxes.push_back(caption + "|" + text);
+  }
+};
+
+ino_t Inode(const std::filesystem::path &p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
 
 } // namespace
 
@@ -173,11 +188,72 @@ TEST(IniFile, MissingFileIsCreatedOnFirstWrite) {
   EXPECT_EQ(kvtest::ReadFileText(path), "[A]\nB=1\n");
 }
 
+// Two copies of the program in one folder, each with its own object on the
+// file: a write changes only its own key, in the file as it stands then.
+TEST(IniFile, TwoObjectsOnOneFileKeepEachOthersWrites) {
+  kvtest::TempDir dir;
+  const auto path = dir / "kstv.ini";
+  kvtest::WriteFileText(path, "; keep me\n[GUI]\nONEINSTANCE=0\nWINX=10\n\n[SOUND]\nMUSCHIP=AY\n");
+  IniFile a(path.string()), b(path.string());
+
+  ASSERT_TRUE(a.WriteBool("GUI", "ONEINSTANCE", true));
+  ASSERT_TRUE(b.WriteInteger("GUI", "WINX", 50));
+  EXPECT_EQ(kvtest::ReadFileText(path), "; keep me\n[GUI]\nONEINSTANCE=1\nWINX=50\n\n[SOUND]\nMUSCHIP=AY\n");
+
+  // A line added by hand stays; new keys and sections go where one writer
+  // puts them; a key only the other object knows can be erased.
+  kvtest::WriteFileText(path, kvtest::ReadFileText(path) + "; by hand\n");
+  ASSERT_TRUE(a.WriteBool("GUI", "TOOLBAR", true));
+  ASSERT_TRUE(b.WriteString("VIDEO", "SIZE", "2"));
+  ASSERT_TRUE(a.WriteString("sound", "muschip", "YM"));
+  EXPECT_EQ(kvtest::ReadFileText(path), "; keep me\n[GUI]\nONEINSTANCE=1\nWINX=50\nTOOLBAR=1\n\n"
+                                        "[SOUND]\nMUSCHIP=YM\n; by hand\n\n[VIDEO]\nSIZE=2\n");
+  ASSERT_TRUE(b.EraseKey("GUI", "TOOLBAR"));
+  EXPECT_FALSE(IniFile(path.string()).KeyExists("GUI", "TOOLBAR"));
+
+  // Each object keeps what it read and wrote itself.
+  EXPECT_FALSE(b.ReadBool("GUI", "ONEINSTANCE", false));
+  EXPECT_EQ(b.ReadString("SOUND", "MUSCHIP", ""), "AY");
+  EXPECT_EQ(a.ReadInteger("GUI", "WINX", 0), 10);
+  EXPECT_TRUE(a.ReadBool("GUI", "TOOLBAR", false));
+
+  // A write of what the file already holds leaves the file alone.
+  const ino_t kept = Inode(path);
+  ASSERT_TRUE(a.WriteInteger("GUI", "WINX", 50));
+  ASSERT_TRUE(b.EraseKey("GUI", "ABSENT"));
+  EXPECT_EQ(Inode(path), kept);
+  EXPECT_EQ(a.ReadInteger("GUI", "WINX", 0), 50);
+}
+
 TEST(IniFile, FailedWriteIsReportedAndKeptInMemory) {
   kvtest::TempDir dir;
   IniFile ini((dir / "no_such_folder" / "x.ini").string());
   EXPECT_FALSE(ini.WriteInteger("A", "B", 4));
   EXPECT_EQ(ini.ReadInteger("A", "B", 0), 4);
+}
+
+// The first failed write of each file in a run is said, with the file's
+// name and the reason; later ones are quiet.
+TEST(IniFile, FailedWriteIsSaidOncePerFile) {
+  kvtest::TempDir dir;
+  kvtest::WriteFileText(dir / "plain", "");
+  const std::string missing = (dir / "no_such_folder" / "x.ini").string();
+  const std::string underFile = (dir / "plain" / "x.ini").string();
+  RecordingGui gui;
+  Gui = &gui;
+  IniFile a(missing), b(underFile), again(missing);
+  EXPECT_FALSE(a.WriteInteger("A", "B", 4));
+  EXPECT_FALSE(a.WriteBool("A", "C", true));
+  EXPECT_FALSE(again.WriteInteger("A", "B", 5));
+  EXPECT_FALSE(b.WriteString("A", "B", "x"));
+  EXPECT_FALSE(b.WriteString("A", "B", "y"));
+  Gui = nullptr;
+  const std::string tail = "\nThe changed settings hold until the program ends.";
+  EXPECT_EQ(gui.boxes, (std::vector<std::string>{
+                           "ERROR|Can't save " + missing + ": " + std::strerror(ENOENT) + tail,
+                           "ERROR|Can't save " + underFile + ": " + std::strerror(ENOTDIR) + tail,
+                       }));
+  EXPECT_EQ(b.ReadString("A", "B", ""), "y");
 }
 
 TEST(IniFile, ByteOneAIsOrdinaryData) {
