@@ -338,9 +338,9 @@ void TapeEdge() {
   else if (P.IdleSteps < TapeIdleLimit)
     P.IdleSteps += 1;
   if (P.BlockDone) {
+    // The next block may end at its start too and set it again.
     GoBy(1);
     TapeStartBlock();
-    P.BlockDone = 0;
     return;
   }
   TapeBlock &b = Current();

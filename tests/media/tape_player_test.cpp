@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "machine/frame_loop.h"
+#include "machine/line_events.h"
 #include "machine/machine_state.h"
 #include "machine/settings.h"
 #include "media/tape.h"
@@ -243,8 +245,9 @@ TEST_F(TapePlayerTest, CallIntoAndAfterAGeneralizedBlock) {
   EXPECT_EQ(Lengths(Signal(PlayPulses())), (std::vector<uint64_t>{999, 333, 444}));
 }
 
-// Plays as TapeTick would, at most `budget` boundaries; false (and why, on
-// standard error) unless the tape ended with the pulses expected.
+// Plays through TapeTick, each instruction one T-state past the current
+// pulse, at most `budget` boundaries; false (and why, on standard error)
+// unless the tape ended with the pulses expected.
 bool PlayToTheEnd(const std::vector<uint64_t> &expected, uint64_t budget) {
   std::vector<uint64_t> played;
   TapePlaying = 1;
@@ -252,8 +255,10 @@ bool PlayToTheEnd(const std::vector<uint64_t> &expected, uint64_t budget) {
   for (; TapePlaying && steps < budget; ++steps) {
     if (TapePlayer.PulseLength != 0)
       played.push_back(TapePlayer.PulseLength);
-    TapePlayer.Clock = TapePlayer.PulseLength + 1;
-    TapeEdge();
+    TapePlayer.Clock = TapePlayer.PulseLength;
+    TactsBeforeOp = 0;
+    TactsAfterOp = 1;
+    TapeTick();
   }
   if (TapePlaying) {
     std::fprintf(stderr, "still playing after %llu boundaries, at block %u\n",
@@ -272,8 +277,11 @@ bool PlayToTheEnd(const std::vector<uint64_t> &expected, uint64_t budget) {
 
 // Opens the file as the pending-file loader and the command line do, then
 // plays it to its end twice: the second time from where the end rewound it.
-bool OpenAndPlayTwice(const std::string &path, const std::vector<uint64_t> &expected) {
-  OpenTZX(path);
+bool OpenAndPlayTwice(const std::string &path, bool pzx, const std::vector<uint64_t> &expected) {
+  if (pzx)
+    OpenPZX(path);
+  else
+    OpenTZX(path);
   if (!TapeLoaded) {
     std::fprintf(stderr, "not loaded: %s\n", TapeParseError.c_str());
     return false;
@@ -289,6 +297,7 @@ TEST_F(TapePlayerTest, BadFlowLayoutsOpenAndPlayToTheirEnd) {
     const char *name;
     Bytes tape;
     std::vector<uint64_t> pulses;
+    bool pzx = false;
   };
   Bytes tooDeep = Tzx(); // one loop more than the player keeps open, each of 2
   for (uint32_t i = 0; i <= TapeMaxLoopDepth; ++i)
@@ -301,6 +310,22 @@ TEST_F(TapePlayerTest, BadFlowLayoutsOpenAndPlayToTheirEnd) {
     deepEmpty = loop(deepEmpty, 0);
   for (uint32_t i = 0; i < TapeMaxLoopDepth; ++i)
     deepEmpty = end(deepEmpty);
+  // Data blocks that end where they start: no pulses, no pause.
+  Bytes emptyData = Bytes{}.U32(8).U16(0).U8(0).U8(0).U8(0xAA);
+  Bytes pzxEmpty = Pzx();
+  PzxBlock(pzxEmpty, "DATA", emptyData);
+  PzxBlock(pzxEmpty, "DATA", emptyData);
+  Bytes pzxEmptyThenPulse = pzxEmpty;
+  PzxBlock(pzxEmptyThenPulse, "DATA", emptyData);
+  PzxBlock(pzxEmptyThenPulse, "PULS", Bytes{}.U16(101));
+  Bytes zeroSymbols; // no pilot; 8 bits whose symbols have one pulse of 0
+  zeroSymbols.U16(0).U32(0).U8(0).U8(0).U32(8).U8(1).U8(2).U8(0).U16(0).U8(0).U16(0).U8(0xAA);
+  Bytes tzxEmpty = Tzx();
+  for (int i = 0; i < 2; ++i)
+    tzxEmpty.U8(0x19).U32(zeroSymbols.size()).Raw(zeroSymbols.b);
+  Bytes tzxNoData = Tzx(); // pure data blocks of no bytes and no pause
+  for (int i = 0; i < 3; ++i)
+    tzxNoData.U8(0x14).U16(500).U16(900).U8(8).U16(0).U24(0);
   const Case cases[] = {
       {"loop in a loop, nothing inside", end(end(loop(loop(Tzx(), 2), 2))), {}},
       {"a start and two ends", end(end(loop(Tzx(), 2))), {}},
@@ -314,6 +339,11 @@ TEST_F(TapePlayerTest, BadFlowLayoutsOpenAndPlayToTheirEnd) {
       {"count 1 plays once", Tone(end(Tone(loop(Tzx(), 1), 101, 1)), 102, 1), {101, 102}},
       {"a loop around the end block", Tone(loop(Tzx(), 2), 101, 1), {101}},
       {"too deep: the outermost loop plays once", tooDeep, Rep(101, size_t{1} << TapeMaxLoopDepth)},
+      // Blocks that end at their start, however many in a row, are passed.
+      {"PZX data blocks without pulses", pzxEmpty, {}, true},
+      {"PZX data blocks without pulses, then a pulse", pzxEmptyThenPulse, {101}, true},
+      {"TZX generalized blocks of zero-length pulses", Tone(tzxEmpty, 101, 1), {101}},
+      {"TZX pure data blocks without data", Tone(tzxNoData, 101, 1), {101}},
       // Runs that never take time end the tape, and what follows is not played.
       {"empty loops nested as deep as kept", Tone(deepEmpty, 102, 1), {}},
       {"a jump of 0", Tone(Tone(Tzx(), 101, 1).U8(0x23).U16(0), 102, 1), {101}},
@@ -322,16 +352,16 @@ TEST_F(TapePlayerTest, BadFlowLayoutsOpenAndPlayToTheirEnd) {
       {"a call whose range jumps back to it", Tone(Tzx().U8(0x26).U16(1).U16(1).U8(0x23).U16(0xFFFF), 101, 1), {}},
   };
   kvtest::TempDir dir;
-  auto path = (dir / "bad.tzx").string();
   for (const Case &c : cases) {
     SetUp();
+    const std::string path = (dir / (c.pzx ? "bad.pzx" : "bad.tzx")).string();
     kvtest::WriteFileBytes(path, c.tape.b);
     // Played in a child that a hang cannot hold: the deadline is far beyond
     // what the work takes and only turns a freeze into a failure.
     EXPECT_EXIT(
         {
           alarm(60);
-          std::_Exit(OpenAndPlayTwice(path, c.pulses) ? 0 : 1);
+          std::_Exit(OpenAndPlayTwice(path, c.pzx, c.pulses) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "")
         << c.name;
