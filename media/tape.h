@@ -81,13 +81,36 @@ constexpr uint32_t TapeClockRate = 3500000; // T-states per second of tape time
 // Loops open at once; a loop started with the stack full pushes out the
 // oldest, whose end then passes over.
 constexpr uint32_t TapeMaxLoopDepth = 8;
-// Steps without any time (block starts, empty pulses) after which the tape is
-// taken to have ended: above a loop of 256 over the longest list of blocks
-// that take no time, each a start and an empty pulse.
-constexpr uint32_t TapeIdleLimit = 1u << 23;
 
 extern TapeBlock TapeBlockList[TapeMaxBlocks];
 extern uint32_t TapeBlockCount; // entries in use; the last is the end block
+
+// Where the flow stands at a block start. Over blocks that take no time the
+// flow is fixed by this alone, so meeting it again with no time between is a
+// flow that never ends. The level is left out: it never steers the flow.
+struct TapeFlowState {
+  uint16_t Block;
+  uint8_t LoopDepth;
+  uint8_t InCall;
+  uint16_t ReturnBlock;  // 0 when no call is served
+  uint16_t CallIndex;    // 0 when no call is served
+  uint32_t PulseLength;  // what a message block would last
+  uint8_t LoopCount[TapeMaxLoopDepth]; // 0 past LoopDepth
+  uint16_t LoopBody[TapeMaxLoopDepth]; // 0 past LoopDepth
+  bool operator==(const TapeFlowState &) const = default;
+};
+
+// An open loop's last turn back to its body, as the flow stood there. Two
+// turns in a row with no time between and the same flow mean every pass
+// left is the same as the last, so they are passed at once.
+struct TapeLoopPass {
+  uint32_t PulseLength;
+  uint16_t ReturnBlock;  // 0 when no call is served
+  uint16_t CallIndex;    // 0 when no call is served
+  uint8_t InCall;
+  uint8_t EarLevel;
+  uint8_t Flipped;       // the pass before this turn changed the level from the same flow
+};
 
 struct TapePlayerState {
   uint16_t Block;        // current block
@@ -102,7 +125,12 @@ struct TapePlayerState {
   uint8_t LoopDepth;     // loops open, innermost last
   uint8_t LoopCount[TapeMaxLoopDepth]; // repetitions left of each open loop
   uint16_t LoopBody[TapeMaxLoopDepth]; // first body block of each, as its loop end names it
-  uint32_t IdleSteps;    // steps since a pulse that took time; TapeIdleLimit ends the tape
+  uint8_t PassSeen;      // bit i: Pass[i] holds open loop i's last turn, with no time since
+  TapeLoopPass Pass[TapeMaxLoopDepth];
+  TapeFlowState FlowMark; // a block start of the run without time, for later ones to meet
+  uint64_t FlowSteps;    // block starts since FlowMark was taken
+  uint64_t FlowSpan;     // FlowSteps at which the mark moves on and this doubles; 0: no mark
+  uint32_t HeldPulse;    // PulseLength when a run of loop steps was cut, given back when it goes on
   uint32_t PulseIndex;   // pilot or tone pulses played so far
   uint32_t SymbolPulse;  // pulses left of a bit; entries used of a sequence; position in a symbol
   uint32_t Clock;        // T-states since the current pulse began
@@ -121,10 +149,13 @@ extern uint8_t TapeEndedLeaveMaxSpeed; // the tape ended at maximum speed; the f
 void TapeEdge();
 // Prepares TapePlayer.Block for playing, passing blocks that take no time
 // of their own at the start; a long run of loop steps goes on at the next
-// boundary, so it always returns soon.
+// boundary, so it always returns soon. Passes of a loop that take no time
+// and are each like the last are passed at once; a flow that comes back to
+// where it was with no time between never ends, and the tape ends there.
 void TapeStartBlock();
 // Where the tape restarts (a new list, the end block's rewind) nothing of the
-// flow before it holds: no call, no open loop, no run of steps without time.
+// flow before it holds: no call, no open loop, no run of block starts
+// without time.
 void TapeClearFlow();
 // Every field of the entry at index zero, its data none.
 void TapeClearBlock(uint32_t index);

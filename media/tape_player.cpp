@@ -148,8 +148,56 @@ void GeneralSymbolStart(const TapeBlock &b, bool haveBit) {
   ClosingPause(b);
 }
 
+// A pulse that took time, or a stop, ends the run without time: nothing
+// seen before it says anything about the flow after it.
+void TimePassed() {
+  P.PassSeen = 0;
+  P.FlowSpan = 0;
+  P.FlowSteps = 0;
+}
+
+TapeFlowState FlowNow() {
+  TapeFlowState s{};
+  s.Block = P.Block;
+  s.LoopDepth = P.LoopDepth;
+  s.InCall = P.InCall;
+  if (P.InCall) {
+    s.ReturnBlock = P.ReturnBlock;
+    s.CallIndex = P.CallIndex;
+  }
+  s.PulseLength = P.PulseLength;
+  for (uint32_t i = 0; i < P.LoopDepth; ++i) {
+    s.LoopCount[i] = P.LoopCount[i];
+    s.LoopBody[i] = P.LoopBody[i];
+  }
+  return s;
+}
+
+// True when this block start repeats one of the run without time: the flow
+// goes round for ever. The mark moves on after 1, 2, 4, ... starts, so a
+// cycle is met within a few times its length and the way into it, with one
+// state kept whatever the length.
+bool FlowRepeats() {
+  const TapeFlowState now = FlowNow();
+  if (P.FlowSpan != 0 && now == P.FlowMark)
+    return true;
+  if (++P.FlowSteps >= P.FlowSpan) {
+    P.FlowMark = now;
+    P.FlowSpan = P.FlowSpan != 0 ? 2 * P.FlowSpan : 1;
+    P.FlowSteps = 0;
+  }
+  return false;
+}
+
 // Loops. Each open loop keeps its own count, found by the body its loop end
 // names, so nested loops pair and a loop end without an open start passes.
+// A loop's last turn is kept only while the loop stays open, so the loops
+// around it are as they were.
+void SetLoopDepth(uint32_t depth) {
+  P.LoopDepth = static_cast<uint8_t>(depth);
+  P.PassSeen &= static_cast<uint8_t>((1u << depth) - 1);
+}
+
 int FindLoop(uint32_t body) {
   for (int i = P.LoopDepth - 1; i >= 0; --i)
     if (P.LoopBody[i] == body)
@@ -163,18 +211,52 @@ void LoopStart(const TapeBlock &b) {
   // loops opened inside it since are left.
   int i = FindLoop(body);
   if (i >= 0) {
-    P.LoopDepth = static_cast<uint8_t>(i);
+    SetLoopDepth(static_cast<uint32_t>(i));
   } else if (P.LoopDepth == TapeMaxLoopDepth) {
     for (uint32_t k = 1; k < TapeMaxLoopDepth; ++k) {
       P.LoopCount[k - 1] = P.LoopCount[k];
       P.LoopBody[k - 1] = P.LoopBody[k];
     }
+    // Every loop left now has fewer around it: no turn seen before holds.
+    P.PassSeen = 0;
     P.LoopDepth -= 1;
   }
   P.LoopCount[P.LoopDepth] = static_cast<uint8_t>(b.DataLength);
   P.LoopBody[P.LoopDepth] = static_cast<uint16_t>(body);
   P.LoopDepth += 1;
   GoBy(1);
+}
+
+// At a turn of open loop i back to its body: true when the passes left are
+// all like the last one and took no time, so none of them need playing. The
+// level is the one thing that may differ from pass to pass: a pass that kept
+// it keeps it ever after; two passes in a row that changed it toggle it, and
+// the passes left then toggle it once each.
+bool PassesLeftAreLikeTheLast(uint32_t i) {
+  TapeLoopPass now{};
+  now.PulseLength = P.PulseLength;
+  now.InCall = P.InCall;
+  if (P.InCall) {
+    now.ReturnBlock = P.ReturnBlock;
+    now.CallIndex = P.CallIndex;
+  }
+  now.EarLevel = P.EarLevel;
+  TapeLoopPass &last = P.Pass[i];
+  const uint8_t bit = static_cast<uint8_t>(1u << i);
+  if ((P.PassSeen & bit) && now.PulseLength == last.PulseLength && now.InCall == last.InCall &&
+      now.ReturnBlock == last.ReturnBlock && now.CallIndex == last.CallIndex) {
+    if (now.EarLevel == last.EarLevel)
+      return true;
+    if (last.Flipped) {
+      if (P.LoopCount[i] & 1)
+        Toggle();
+      return true;
+    }
+    now.Flipped = 1;
+  }
+  last = now;
+  P.PassSeen |= bit;
+  return false;
 }
 
 void LoopEnd(const TapeBlock &b) {
@@ -184,12 +266,12 @@ void LoopEnd(const TapeBlock &b) {
     return;
   }
   // Loops opened inside this one and left by a jump close with it.
-  P.LoopDepth = static_cast<uint8_t>(i + 1);
+  SetLoopDepth(static_cast<uint32_t>(i) + 1);
   P.LoopCount[i] = static_cast<uint8_t>(P.LoopCount[i] - 1);
-  if (P.LoopCount[i] > 0) {
+  if (P.LoopCount[i] > 0 && !PassesLeftAreLikeTheLast(static_cast<uint32_t>(i))) {
     GoTo(b.DataLength);
   } else {
-    P.LoopDepth = static_cast<uint8_t>(i);
+    SetLoopDepth(static_cast<uint32_t>(i));
     GoBy(1);
   }
 }
@@ -198,12 +280,14 @@ void LoopEnd(const TapeBlock &b) {
 // the next boundary goes on from there, so every call returns soon.
 constexpr uint32_t ChainSlice = 4096;
 
+void StartBlock(bool resumed);
+
 } // namespace
 
 void TapeClearFlow() {
   P.InCall = 0;
   P.LoopDepth = 0;
-  P.IdleSteps = 0;
+  TimePassed();
 }
 
 void TapeClearBlock(uint32_t index) {
@@ -222,17 +306,25 @@ void TapeFree() {
   P.Block = 0;
 }
 
-void TapeStartBlock() {
+void TapeStartBlock() { StartBlock(false); }
+
+namespace {
+
+// resumed: going on with a run of loop steps cut at the last call, whose
+// block start was already seen.
+void StartBlock(bool resumed) {
   if (TapeBlockCount == 0)
     return;
   // Blocks that end at their start chain to the next; the end block is passed
-  // once per call, so a tape with nothing to play stops on it. A run that
-  // never takes time (a jump to itself, empty loops within loops) ends the
-  // tape once it reaches TapeIdleLimit steps.
+  // once per call, so a tape with nothing to play stops on it. A flow that
+  // can never end (a jump or call cycle through blocks that take no time)
+  // ends the tape where it comes round.
   bool rewound = false;
   uint32_t loopSteps = 0;
-  for (;;) {
-    if (Current().Kind != TapeKindEnd && ++P.IdleSteps >= TapeIdleLimit)
+  if (resumed)
+    P.PulseLength = P.HeldPulse;
+  for (;; resumed = false) {
+    if (!resumed && Current().Kind != TapeKindEnd && FlowRepeats())
       GoTo(TapeBlockCount - 1);
     TapeBlock &b = Current();
     P.Clock = 0;
@@ -282,7 +374,10 @@ void TapeStartBlock() {
     case TapeKindLoopStart:
     case TapeKindLoopEnd:
       if (++loopSteps > ChainSlice) {
-        P.PulseLength = 0; // taken up again at the next boundary
+        // Taken up again at the next boundary, with the pulse length a
+        // message block after the loop inherits.
+        P.HeldPulse = P.PulseLength;
+        P.PulseLength = 0;
         return;
       }
       if (b.Kind == TapeKindLoopStart)
@@ -303,8 +398,10 @@ void TapeStartBlock() {
       P.PulseLength = 0;
       return;
     case TapeKindStop48:
-      if (MachineFamily == FamilySinclair && SinclairModel == Model48K)
+      if (MachineFamily == FamilySinclair && SinclairModel == Model48K) {
         TapePlaying = 0;
+        TimePassed();
+      }
       return;
     case TapeKindMessage:
       return;
@@ -327,6 +424,8 @@ void TapeStartBlock() {
   }
 }
 
+} // namespace
+
 void TapeEdge() {
   if (P.Clock <= P.PulseLength)
     return;
@@ -334,13 +433,11 @@ void TapeEdge() {
   if (TapeBlockCount == 0)
     return;
   if (P.PulseLength != 0)
-    P.IdleSteps = 0;
-  else if (P.IdleSteps < TapeIdleLimit)
-    P.IdleSteps += 1;
+    TimePassed();
   if (P.BlockDone) {
+    // The next block may end at its start too and set it again.
     GoBy(1);
     TapeStartBlock();
-    P.BlockDone = 0;
     return;
   }
   TapeBlock &b = Current();
@@ -442,6 +539,8 @@ void TapeEdge() {
   }
   case TapeKindLoopStart: // a run of loop steps cut short at the start
   case TapeKindLoopEnd:
+    StartBlock(true);
+    return;
   case TapeKindEnd:
     TapeStartBlock();
     return;

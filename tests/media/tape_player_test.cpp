@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "machine/frame_loop.h"
+#include "machine/line_events.h"
 #include "machine/machine_state.h"
 #include "machine/settings.h"
 #include "media/tape.h"
@@ -108,12 +110,22 @@ TEST_F(TapePlayerTest, ZeroPausePassesAtTheNextInstruction) {
 }
 
 TEST_F(TapePlayerTest, MessageLastsAsLongAsThePauseBeforeIt) {
-  Bytes t = Tzx().U8(0x10).U16(1000).U16(1).U8(0xFF);
-  t.U8(0x31).U8(5).U8(2).Text("hi");
-  Load(Tone(t, 100, 1));
-  auto lengths = Lengths(PlayPulses());
-  ASSERT_GE(lengths.size(), 3u);
-  EXPECT_EQ(std::vector<uint64_t>(lengths.end() - 3, lengths.end()), (std::vector<uint64_t>{3500000, 3500000, 100}));
+  // Directly after the pause, and after more loop steps than one call takes.
+  for (uint32_t loops : {0u, 1400u}) {
+    SetUp();
+    Bytes t = Tzx().U8(0x10).U16(1000).U16(1).U8(0xFF);
+    for (uint32_t i = 0; i < loops; ++i)
+      t.U8(0x24).U16(2).U8(0x25);
+    t.U8(0x31).U8(5).U8(2).Text("hi");
+    Load(Tone(t, 100, 1));
+    std::vector<uint64_t> lengths;
+    for (uint64_t n : Lengths(PlayPulses()))
+      if (n != 0)
+        lengths.push_back(n);
+    ASSERT_GE(lengths.size(), 3u);
+    EXPECT_EQ(std::vector<uint64_t>(lengths.end() - 3, lengths.end()), (std::vector<uint64_t>{3500000, 3500000, 100}))
+        << loops << " loops";
+  }
 }
 
 TEST_F(TapePlayerTest, LoopRepeatsItsBody) {
@@ -123,6 +135,42 @@ TEST_F(TapePlayerTest, LoopRepeatsItsBody) {
     auto lengths = Lengths(Signal(PlayPulses()));
     EXPECT_EQ(std::count(lengths.begin(), lengths.end(), 123u), count);
     EXPECT_EQ(lengths.back(), 77u);
+  }
+}
+
+TEST_F(TapePlayerTest, LoopPassesWithoutTimeLeaveTheLevelEachPassWould) {
+  // Each pass toggles the level with an empty pulse, or forces it high with
+  // a generalized block whose pilot is a level mark only.
+  auto flip = [](Bytes t) { return Tone(t, 0, 1); };
+  Bytes high;
+  high.U16(0).U32(1).U8(1).U8(1).U32(0).U8(0).U8(2);
+  high.U8(3).U16(0).U8(0).U16(1).U8(0).U8(0);
+  auto forceHigh = [&high](Bytes t) { return t.U8(0x19).U32(high.size()).Raw(high.b); };
+  auto loop = [](Bytes t, uint16_t count) { return t.U8(0x24).U16(count); };
+  auto end = [](Bytes t) { return t.U8(0x25); };
+  struct Case {
+    const char *name;
+    Bytes body; // between tone 101 (level 0) and tone 102
+    uint8_t level102;
+  };
+  const Bytes start = Tone(Tzx(), 101, 1);
+  const Case cases[] = {
+      {"255 toggles", end(flip(loop(start, 255))), 0},
+      {"254 toggles", end(flip(loop(start, 254))), 0x40},
+      {"256 toggles", end(flip(loop(start, 0))), 0x40},
+      {"3 times 255 toggles", end(end(flip(loop(loop(start, 3), 255)))), 0},
+      {"2 times 255 toggles", end(end(flip(loop(loop(start, 2), 255)))), 0x40},
+      {"a toggle then high, 255 times", end(forceHigh(flip(loop(start, 255)))), 0x40},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    Load(Tone(c.body, 102, 1));
+    std::vector<Piece> expected{{0, 101}};
+    if (c.level102 == 0)
+      expected.back().length += 102;
+    else
+      expected.push_back({0x40, 102});
+    EXPECT_EQ(Signal(PlayPulses()), expected) << c.name;
   }
 }
 
@@ -243,8 +291,9 @@ TEST_F(TapePlayerTest, CallIntoAndAfterAGeneralizedBlock) {
   EXPECT_EQ(Lengths(Signal(PlayPulses())), (std::vector<uint64_t>{999, 333, 444}));
 }
 
-// Plays as TapeTick would, at most `budget` boundaries; false (and why, on
-// standard error) unless the tape ended with the pulses expected.
+// Plays through TapeTick, each instruction one T-state past the current
+// pulse, at most `budget` boundaries; false (and why, on standard error)
+// unless the tape ended with the pulses expected.
 bool PlayToTheEnd(const std::vector<uint64_t> &expected, uint64_t budget) {
   std::vector<uint64_t> played;
   TapePlaying = 1;
@@ -252,8 +301,10 @@ bool PlayToTheEnd(const std::vector<uint64_t> &expected, uint64_t budget) {
   for (; TapePlaying && steps < budget; ++steps) {
     if (TapePlayer.PulseLength != 0)
       played.push_back(TapePlayer.PulseLength);
-    TapePlayer.Clock = TapePlayer.PulseLength + 1;
-    TapeEdge();
+    TapePlayer.Clock = TapePlayer.PulseLength;
+    TactsBeforeOp = 0;
+    TactsAfterOp = 1;
+    TapeTick();
   }
   if (TapePlaying) {
     std::fprintf(stderr, "still playing after %llu boundaries, at block %u\n",
@@ -272,23 +323,32 @@ bool PlayToTheEnd(const std::vector<uint64_t> &expected, uint64_t budget) {
 
 // Opens the file as the pending-file loader and the command line do, then
 // plays it to its end twice: the second time from where the end rewound it.
-bool OpenAndPlayTwice(const std::string &path, const std::vector<uint64_t> &expected) {
-  OpenTZX(path);
+bool OpenAndPlayTwice(const std::string &path, bool pzx, const std::vector<uint64_t> &expected) {
+  if (pzx)
+    OpenPZX(path);
+  else
+    OpenTZX(path);
   if (!TapeLoaded) {
     std::fprintf(stderr, "not loaded: %s\n", TapeParseError.c_str());
     return false;
   }
-  const uint64_t budget = 3ull * TapeIdleLimit;
+  const uint64_t budget = uint64_t{1} << 24;
   return PlayToTheEnd(expected, budget) && PlayToTheEnd(expected, budget);
 }
 
 TEST_F(TapePlayerTest, BadFlowLayoutsOpenAndPlayToTheirEnd) {
   auto loop = [](Bytes t, uint16_t count) { return t.U8(0x24).U16(count); };
   auto end = [](Bytes t) { return t.U8(0x25); };
+  auto texts = [](Bytes t, int n) {
+    for (int i = 0; i < n; ++i)
+      t.U8(0x30).U8(1).Text("x");
+    return t;
+  };
   struct Case {
     const char *name;
     Bytes tape;
     std::vector<uint64_t> pulses;
+    bool pzx = false;
   };
   Bytes tooDeep = Tzx(); // one loop more than the player keeps open, each of 2
   for (uint32_t i = 0; i <= TapeMaxLoopDepth; ++i)
@@ -301,6 +361,28 @@ TEST_F(TapePlayerTest, BadFlowLayoutsOpenAndPlayToTheirEnd) {
     deepEmpty = loop(deepEmpty, 0);
   for (uint32_t i = 0; i < TapeMaxLoopDepth; ++i)
     deepEmpty = end(deepEmpty);
+  Bytes deepTexts = Tzx(); // 256 to the eighth passes over two texts
+  for (uint32_t i = 0; i < TapeMaxLoopDepth; ++i)
+    deepTexts = loop(deepTexts, 0);
+  deepTexts = texts(deepTexts, 2);
+  for (uint32_t i = 0; i < TapeMaxLoopDepth; ++i)
+    deepTexts = end(deepTexts);
+  // Data blocks that end where they start: no pulses, no pause.
+  Bytes emptyData = Bytes{}.U32(8).U16(0).U8(0).U8(0).U8(0xAA);
+  Bytes pzxEmpty = Pzx();
+  PzxBlock(pzxEmpty, "DATA", emptyData);
+  PzxBlock(pzxEmpty, "DATA", emptyData);
+  Bytes pzxEmptyThenPulse = pzxEmpty;
+  PzxBlock(pzxEmptyThenPulse, "DATA", emptyData);
+  PzxBlock(pzxEmptyThenPulse, "PULS", Bytes{}.U16(101));
+  Bytes zeroSymbols; // no pilot; 8 bits whose symbols have one pulse of 0
+  zeroSymbols.U16(0).U32(0).U8(0).U8(0).U32(8).U8(1).U8(2).U8(0).U16(0).U8(0).U16(0).U8(0xAA);
+  Bytes tzxEmpty = Tzx();
+  for (int i = 0; i < 2; ++i)
+    tzxEmpty.U8(0x19).U32(zeroSymbols.size()).Raw(zeroSymbols.b);
+  Bytes tzxNoData = Tzx(); // pure data blocks of no bytes and no pause
+  for (int i = 0; i < 3; ++i)
+    tzxNoData.U8(0x14).U16(500).U16(900).U8(8).U16(0).U24(0);
   const Case cases[] = {
       {"loop in a loop, nothing inside", end(end(loop(loop(Tzx(), 2), 2))), {}},
       {"a start and two ends", end(end(loop(Tzx(), 2))), {}},
@@ -314,24 +396,42 @@ TEST_F(TapePlayerTest, BadFlowLayoutsOpenAndPlayToTheirEnd) {
       {"count 1 plays once", Tone(end(Tone(loop(Tzx(), 1), 101, 1)), 102, 1), {101, 102}},
       {"a loop around the end block", Tone(loop(Tzx(), 2), 101, 1), {101}},
       {"too deep: the outermost loop plays once", tooDeep, Rep(101, size_t{1} << TapeMaxLoopDepth)},
-      // Runs that never take time end the tape, and what follows is not played.
-      {"empty loops nested as deep as kept", Tone(deepEmpty, 102, 1), {}},
+      // A flow that ends plays to its end however long its loops run.
+      {"empty loops nested as deep as kept", Tone(deepEmpty, 102, 1), {102}},
+      {"loops of 255 in 255 around 64 texts",
+       Tone(end(end(texts(loop(loop(Tone(Tzx(), 101, 1), 255), 255), 64))), 102, 1), {101, 102}},
+      {"loops of 256 eight deep around two texts", Tone(Tone(deepTexts, 102, 1), 101, 1), {102, 101}},
+      {"a loop around a call of texts", Tone(end(Tzx().U8(0x24).U16(200).U8(0x26).U16(2).U16(2).U16(2).U8(0x23).U16(3)
+                                                  .U8(0x30).U8(1).Text("x").U8(0x27)), 102, 1), {102}},
+      // Blocks that end at their start, however many in a row, are passed.
+      {"PZX data blocks without pulses", pzxEmpty, {}, true},
+      {"PZX data blocks without pulses, then a pulse", pzxEmptyThenPulse, {101}, true},
+      {"TZX generalized blocks of zero-length pulses", Tone(tzxEmpty, 101, 1), {101}},
+      {"TZX pure data blocks without data", Tone(tzxNoData, 101, 1), {101}},
+      // Flows that can never end end the tape, and what follows is not played.
       {"a jump of 0", Tone(Tone(Tzx(), 101, 1).U8(0x23).U16(0), 102, 1), {101}},
       {"a jump back over a text", Tone(Tzx(), 101, 1).U8(0x30).U8(1).Text("x").U8(0x23).U16(0xFFFF), {101}},
       {"a call of itself", Tone(Tzx().U8(0x26).U16(1).U16(0), 101, 1), {}},
       {"a call whose range jumps back to it", Tone(Tzx().U8(0x26).U16(1).U16(1).U8(0x23).U16(0xFFFF), 101, 1), {}},
+      {"a jump back over loops of 255 in 255 around 64 texts",
+       Tone(end(end(texts(loop(loop(Tone(Tzx(), 101, 1), 255), 255), 64))).U8(0x23).U16(static_cast<uint16_t>(-67)),
+            102, 1),
+       {101}},
+      {"a jump back into a loop's body", Tone(Tzx(), 101, 1).U8(0x24).U16(3).U8(0x30).U8(1).Text("x").U8(0x25)
+                                             .U8(0x23).U16(static_cast<uint16_t>(-2)),
+       {101}},
   };
   kvtest::TempDir dir;
-  auto path = (dir / "bad.tzx").string();
   for (const Case &c : cases) {
     SetUp();
+    const std::string path = (dir / (c.pzx ? "bad.pzx" : "bad.tzx")).string();
     kvtest::WriteFileBytes(path, c.tape.b);
     // Played in a child that a hang cannot hold: the deadline is far beyond
     // what the work takes and only turns a freeze into a failure.
     EXPECT_EXIT(
         {
           alarm(60);
-          std::_Exit(OpenAndPlayTwice(path, c.pulses) ? 0 : 1);
+          std::_Exit(OpenAndPlayTwice(path, c.pzx, c.pulses) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "")
         << c.name;
