@@ -9,7 +9,12 @@
 //   machine_speed [frames [idle|busy [mode 0-4]]]
 //                                    every mode of both workloads (default 1000 frames),
 //                                    or one workload, or one mode of it (for profiling)
-//   machine_speed --paced [seconds]  paced by SDL's disk driver at 3x: CPU share of one core
+//   machine_speed --paced [seconds [threads]]
+//       paced by SDL's disk driver at 3x: CPU share of one core; then a
+//       steady tone for as long, and what the device played of it: rising
+//       edges off the tone's period, frames played twice, silent frames
+//       (the device found nothing written). With threads, that many threads
+//       spin during the tone, a loaded host.
 //   machine_speed --dump DIR [frames]
 //       writes, for each workload, DIR/<workload>.dump (the "-DOOPS" state dump
 //       after the frames), DIR/<workload>.audio (every mixed sound frame) and
@@ -25,6 +30,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +38,10 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <SDL.h>
 
 #include "cpu/z80_core.h"
 #include "frontend/emulation_thread.h"
@@ -174,7 +183,52 @@ void RunMode(Workload w, const Mode &mode, int frames) {
   DropTarget();
 }
 
-void RunPaced(double seconds) {
+// The tone played through the disk driver as the device heard it: after the
+// silence before the first frame, the rising edges off the tone's period,
+// frames equal to the one before (played twice) and silent frames.
+void RunPacedTone(double seconds) {
+  auto m = std::make_unique<HeadlessMachine>(HeadlessMachine::Audio::Disk);
+  const std::string error = LoadSNAImage(kvtest::ProgramSna(kvtest::ToneProgramCode()));
+  if (!error.empty()) {
+    std::fprintf(stderr, "tone snapshot: %s\n", error.c_str());
+    std::exit(1);
+  }
+  Target target;
+  MakeTarget(target, 3);
+  const int frames = static_cast<int>(seconds * 50);
+  m->RunFrames(frames);
+  SDL_CloseAudio();
+  DropTarget();
+  const size_t frameBytes = AudioFrameBytes.load();
+  const std::vector<uint8_t> bytes = kvtest::ReadFileBytes(m->AudioFile());
+  auto silent = [&](size_t at) {
+    for (size_t i = at; i < at + frameBytes; ++i)
+      if (bytes[i])
+        return false;
+    return true;
+  };
+  size_t lead = 0;
+  while (lead + frameBytes <= bytes.size() && silent(lead))
+    lead += frameBytes;
+  int repeated = 0, silences = 0, played = 0;
+  for (size_t at = lead; at + frameBytes <= bytes.size(); at += frameBytes, ++played) {
+    if (silent(at))
+      ++silences;
+    else if (at >= lead + frameBytes && std::memcmp(&bytes[at], &bytes[at - frameBytes], frameBytes) == 0)
+      ++repeated;
+  }
+  const std::vector<uint8_t> heard(bytes.begin() + static_cast<ptrdiff_t>(lead),
+                                   bytes.begin() + static_cast<ptrdiff_t>(lead + played * frameBytes));
+  const double period = double(kvtest::ToneProgramPeriod) * double(frameBytes / 4) / FrameLength;
+  const kvtest::ToneEdges edges = kvtest::CountToneEdges(heard, period);
+  std::printf("tone  paced at 3x  %6d frames  %6d played  %7d edges  %5d off period  %4d played twice  %4d silent\n",
+              frames, played, edges.edges, edges.offPeriod, repeated, silences);
+  std::fflush(stdout);
+}
+
+// Spinning threads load the host only for the tone: they would count in the
+// process's CPU time.
+void RunPaced(double seconds, int threads) {
   for (Workload w : {Workload::Idle, Workload::Busy}) {
     auto m = StartMachine(w, HeadlessMachine::Audio::Disk);
     Target target;
@@ -188,6 +242,20 @@ void RunPaced(double seconds) {
     std::fflush(stdout);
     DropTarget();
   }
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> load;
+  for (int i = 0; i < threads; ++i)
+    load.emplace_back([&stop] {
+      volatile uint64_t spin = 0;
+      while (!stop.load(std::memory_order_relaxed))
+        spin = spin + 1;
+    });
+  if (threads)
+    std::printf("%d threads spinning\n", threads);
+  RunPacedTone(seconds);
+  stop = true;
+  for (std::thread &t : load)
+    t.join();
 }
 
 // ---- The guard files ----
@@ -273,7 +341,7 @@ int main(int argc, char **argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "--paced") {
-    RunPaced(args.size() > 1 ? std::atof(args[1].c_str()) : 10.0);
+    RunPaced(args.size() > 1 ? std::atof(args[1].c_str()) : 10.0, args.size() > 2 ? std::atoi(args[2].c_str()) : 0);
     return 0;
   }
   if (!args.empty() && args[0] == "--busy-sna") {
@@ -300,7 +368,8 @@ int main(int argc, char **argv) {
   }
   const int frames = !args.empty() ? std::atoi(args[0].c_str()) : 1000;
   if (frames <= 0) {
-    std::fprintf(stderr, "usage: machine_speed [frames] | --paced [seconds] | --dump DIR [frames] | --busy-sna FILE\n");
+    std::fprintf(stderr,
+                 "usage: machine_speed [frames] | --paced [seconds [threads]] | --dump DIR [frames] | --busy-sna FILE\n");
     return 2;
   }
   const std::string only = args.size() > 1 ? args[1] : "";

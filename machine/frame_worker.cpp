@@ -43,6 +43,7 @@ uint8_t ExitRequest = 0;
 std::atomic<uint8_t> OneInstanceQuit{0};
 void (*GLViewVisibleHook)(bool) = nullptr;
 void (*ScreenshotHook)(const std::string &) = nullptr;
+void (*PacingWaitHook)() = nullptr;
 
 namespace {
 
@@ -178,7 +179,7 @@ void AutoAntiFlicker() {
   SetCaptionAntiFlick(AntiFlickOn ? " [AntiFlick: ON ]" : " [AntiFlick: OFF]");
 }
 
-// Unpaced, a frame that meets the callback copying its slot is dropped.
+// Unpaced, a frame that finds all four slots waiting to be played is dropped.
 void WriteAudioRing() {
   uint8_t *slot = AudioSlotToWrite();
   if (!slot)
@@ -202,12 +203,20 @@ void WakePacing() {
   PacingWake.notify_all();
 }
 
-// Sleeps 1 ms, then until the callback count has moved (an unsigned
-// difference, so the wrap of the counter is harmless): the audio callback
-// wakes the wait. A pause request ends it at the latest one clock frame
-// later. When no callback has come for PacingStallMs the device has stalled;
-// frames are then paced by the clock until callbacks resume.
+// Sleeps 1 ms, then until the callback has taken a frame off the ring, so
+// that the writer stays AudioFramesAhead frames ahead of it: the audio
+// callback wakes the wait. A frame that comes late is written at once, and
+// the next one after it, until the lead is back; the callback has played the
+// lead meanwhile, so less than two callbacks late nothing is heard. A pause request
+// ends the wait at the latest one clock frame later. When no callback has
+// come for PacingStallMs the device has stalled; frames are then paced by
+// the clock until callbacks resume.
 void PaceFrame() {
+  if (PacingWaitHook) {
+    while (!AudioFrameWanted() && !EmulationPauseRequested())
+      PacingWaitHook();
+    return;
+  }
   const Clock::time_point start = Clock::now();
   if (LastCallbackSeen == Clock::time_point{})
     LastCallbackSeen = start;
@@ -215,10 +224,11 @@ void PaceFrame() {
   std::unique_lock<std::mutex> lock(PacingLock);
   for (;;) {
     const Clock::time_point now = Clock::now();
-    if (AudioCallbackCount.load(std::memory_order_acquire) - LastAudioCount != 0) {
+    // An unsigned difference, so the wrap of the counter is harmless.
+    if (AudioCallbackCount.load(std::memory_order_acquire) - LastAudioCount != 0)
       LastCallbackSeen = now;
+    if (AudioFrameWanted())
       break;
-    }
     if (EmulationPauseRequested())
       break;
     const Clock::time_point stalled = std::max(LastCallbackSeen + std::chrono::milliseconds(PacingStallMs),

@@ -29,6 +29,9 @@ constexpr int PacingFrameMs = 20;  // one frame of the clock pacing
 // text menu, and the screen bitmap saved as PNG. Unset: nothing happens.
 extern void (*GLViewVisibleHook)(bool visible);
 extern void (*ScreenshotHook)(const std::string &path);
+// Test seam: set, it stands in for the pacing wait and is called until a
+// frame is wanted; it calls the audio callback as the device would.
+extern void (*PacingWaitHook)();
 
 // The audio callback has moved AudioCallbackCount: a pacing wait ends.
 // Any thread; takes a lock only for an instant.
@@ -46,5 +49,6 @@ void ConfirmQuit();
 // Kempston byte and the two Sinclair joysticks pressing digit keys.
 void PollGamepads();
 void ApplyJoysticks(uint8_t (&keyMatrix)[8]);
-// Waits until the audio callback count moves (see the pacing in the .cpp).
+// Waits until the audio callback has taken a frame off the ring (see the
+// pacing in the .cpp).
 void PaceFrame();

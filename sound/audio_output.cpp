@@ -12,8 +12,11 @@
 #include "machine/sound_frame.h"
 
 alignas(4) uint8_t AudioRing[4][AudioSlotBytes];
-std::atomic<uint8_t> AudioRingIndex{0};
+std::atomic<uint8_t> AudioRingIndex{1};
+std::atomic<uint8_t> AudioPlayIndex{3};
+std::atomic<uint8_t> AudioRingQueued{2};
 std::atomic<uint32_t> AudioCallbackCount{0};
+std::atomic<uint32_t> AudioUnderruns{0};
 std::atomic<uint8_t> AudioPlayingSlot{AudioNoSlot};
 uint8_t AudioDeviceOpen = 0;
 uint8_t AudioDeviceMissing = 0;
@@ -29,6 +32,15 @@ AudioRingLock::~AudioRingLock() {
 }
 
 void AudioRingFillSilence() { std::memset(AudioRing, 0, sizeof AudioRing); }
+
+void AudioRingStart() {
+  const AudioRingLock hold;
+  AudioRingFillSilence();
+  AudioPlayingSlot.store(AudioNoSlot, std::memory_order_relaxed);
+  AudioPlayIndex.store(3, std::memory_order_relaxed);
+  AudioRingIndex.store(1, std::memory_order_relaxed);
+  AudioRingQueued.store(2, std::memory_order_release);
+}
 
 std::string AudioMissingText(const std::string &sdlError) {
   return "SDL: Couldnt Open Audio" + (sdlError.empty() ? std::string() : " (" + sdlError + ")") +
@@ -88,8 +100,7 @@ bool OpenAudio(int32_t rate) {
     FatalError(error);
   }
   // The device is still paused: the callback cannot run yet.
-  AudioRingFillSilence();
-  AudioRingIndex.store(1, std::memory_order_release);
+  AudioRingStart();
   AudioDeviceOpen = 1;
   AudioDeviceMissing = 0;
   SDL_PauseAudio(0);
@@ -97,48 +108,59 @@ bool OpenAudio(int32_t rate) {
 }
 
 void AudioCallback(void * /*userdata*/, uint8_t *stream, int len) {
-  AudioCallbackCount.fetch_add(1, std::memory_order_release); // read with acquire by AudioFrameDue
-  WakePacing();
-  const uint8_t *slot = AudioPlayBegin();
   const size_t room = len > 0 ? static_cast<size_t>(len) : 0;
-  const size_t bytes =
-      std::min<size_t>({static_cast<size_t>(AudioFrameBytes.load(std::memory_order_relaxed)), room,
-                        static_cast<size_t>(AudioSlotBytes)});
-  std::memcpy(stream, slot, bytes);
-  AudioPlayEnd();
-  // A device buffer longer than the frame (a rate change under way) plays silence.
-  std::memset(stream + bytes, 0, room - bytes);
-}
-
-// The claim and the writer's check are sequentially consistent, and each
-// side stores its own variable before it reads the other's. A writer that
-// misses the claim has already moved the index to the slot it writes, and the
-// callback, reading the index again after its claim, sees that: the claimed
-// slot, two behind it, is not the one written. A writer that sees the claim
-// end sees the copy end too.
-const uint8_t *AudioPlayBegin() {
-  uint8_t index = AudioRingIndex.load() & 3;
-  for (;;) {
-    const uint8_t slot = static_cast<uint8_t>((index + 2) & 3);
-    AudioPlayingSlot.store(slot);
-    const uint8_t now = AudioRingIndex.load() & 3;
-    if (now == index)
-      return AudioRing[slot];
-    index = now; // the writer moved on meanwhile: claim the slot behind it now
+  size_t bytes = 0;
+  if (const uint8_t *slot = AudioPlayBegin()) {
+    bytes = std::min<size_t>({static_cast<size_t>(AudioFrameBytes.load(std::memory_order_relaxed)), room,
+                              static_cast<size_t>(AudioSlotBytes)});
+    std::memcpy(stream, slot, bytes);
+    AudioPlayEnd();
+  } else {
+    AudioUnderruns.fetch_add(1, std::memory_order_relaxed);
   }
+  // Nothing written, or a device buffer longer than the frame (a rate change
+  // under way): silence.
+  std::memset(stream + bytes, 0, room - bytes);
+  // After the play position moved, so that the woken writer sees the room.
+  AudioCallbackCount.fetch_add(1, std::memory_order_release);
+  WakePacing();
 }
 
-void AudioPlayEnd() { AudioPlayingSlot.store(AudioNoSlot, std::memory_order_release); }
+// A single-producer, single-consumer ring: each side owns its index and
+// touches a slot only after its acquire read of AudioRingQueued shows the
+// slot is its own; the other side's release on the count hands it over. The
+// slot played is the writer's slot only while none waits (then the callback
+// copies nothing) or while all four wait (then the writer writes nothing).
+const uint8_t *AudioPlayBegin() {
+  if (AudioRingQueued.load(std::memory_order_acquire) == 0)
+    return nullptr;
+  const uint8_t slot = AudioPlayIndex.load(std::memory_order_relaxed) & 3;
+  AudioPlayingSlot.store(slot, std::memory_order_relaxed);
+  return AudioRing[slot];
+}
+
+void AudioPlayEnd() {
+  if (AudioPlayingSlot.load(std::memory_order_relaxed) == AudioNoSlot)
+    return;
+  const uint8_t slot = AudioPlayIndex.load(std::memory_order_relaxed) & 3;
+  AudioPlayIndex.store(static_cast<uint8_t>((slot + 1) & 3), std::memory_order_relaxed);
+  AudioPlayingSlot.store(AudioNoSlot, std::memory_order_relaxed);
+  AudioRingQueued.fetch_sub(1, std::memory_order_acq_rel);
+}
 
 uint8_t *AudioSlotToWrite() {
-  const uint8_t index = AudioRingIndex.load(std::memory_order_relaxed) & 3;
-  return AudioPlayingSlot.load() == index ? nullptr : AudioRing[index];
+  if (AudioRingQueued.load(std::memory_order_acquire) >= 4)
+    return nullptr;
+  return AudioRing[AudioRingIndex.load(std::memory_order_relaxed) & 3];
 }
 
 void AudioSlotWritten() {
   const uint8_t index = AudioRingIndex.load(std::memory_order_relaxed) & 3;
-  AudioRingIndex.store(static_cast<uint8_t>((index + 1) & 3));
+  AudioRingIndex.store(static_cast<uint8_t>((index + 1) & 3), std::memory_order_relaxed);
+  AudioRingQueued.fetch_add(1, std::memory_order_acq_rel);
 }
+
+bool AudioFrameWanted() { return AudioRingQueued.load(std::memory_order_acquire) < AudioFramesAhead; }
 
 bool AudioFrameDue(uint32_t &lastCount) {
   const uint32_t now = AudioCallbackCount.load(std::memory_order_acquire);

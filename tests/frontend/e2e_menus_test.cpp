@@ -63,9 +63,10 @@ constexpr uint16_t BeepCounter = 0x8030;
 // A machine past the ROM's start-up with the program running from 0x8000.
 struct RunningMachine {
   kvtest::StartedMachine m;
-  explicit RunningMachine(const std::vector<kvtest::IniKey> &keys = {}) : m(keys) {
-    // A short wait between the device's buffers keeps the played file small.
-    setenv("SDL_DISKAUDIODELAY", "2", 1);
+  // delayMs: the device's wait between buffers; a short one keeps the played
+  // file small.
+  explicit RunningMachine(const std::vector<kvtest::IniKey> &keys = {}, const char *delayMs = "2") : m(keys) {
+    setenv("SDL_DISKAUDIODELAY", delayMs, 1);
     m.Start();
     m.RunFrames(100);
     for (size_t i = 0; i < sizeof BeepProgram; ++i)
@@ -167,9 +168,11 @@ std::vector<std::pair<bool, int>> Runs(const std::vector<bool> &v) {
 
 // The PSG menu creates a dump under a typed name, the running program's AY
 // writes reach it frame by frame, and a second visit closes it. The device
-// plays silence while each menu is open and the beeper again afterwards.
+// plays silence while each menu is open and the beeper again afterwards. It
+// calls back at a real device's pace: one faster than the frames would run
+// dry between them and play silence there too.
 TEST(E2eMenus, PsgMenuRecordsTheRunningProgramAndSoundResumes) {
-  RunningMachine r({{"SOUND", "EXTPSG", "1"}});
+  RunningMachine r({{"SOUND", "EXTPSG", "1"}}, "20");
   kvtest::StartedMachine &m = r.m;
   ASSERT_EQ(ExtPsg, 1);
   {
@@ -227,10 +230,14 @@ TEST(E2eMenus, PsgMenuRecordsTheRunningProgramAndSoundResumes) {
   std::vector<std::pair<bool, int>> runs = Runs(SilentBuffers(m.dir / "audio.raw", buffer));
   while (!runs.empty() && runs.front().first) // the ROM's start-up is silent
     runs.erase(runs.begin());
-  // '#' sound, '-' a silent stretch of at least four buffers, '?' a shorter one.
+  // '#' sound, '-' a silent stretch of at least four buffers; a shorter one
+  // (a frame or two late on a slow host) is taken as part of the sound.
   std::string shape;
-  for (const auto &run : runs)
-    shape += run.first ? (run.second >= 4 ? '-' : '?') : '#';
+  for (const auto &run : runs) {
+    const char c = run.first && run.second >= 4 ? '-' : '#';
+    if (shape.empty() || shape.back() != c)
+      shape += c;
+  }
   EXPECT_EQ(shape, "#-#-#");
 }
 

@@ -5,9 +5,11 @@
 #include "machine/machine.h"
 #include "machine/sound_frame.h"
 #include "media/beta_disk.h"
+#include "media/snapshots.h"
 #include "media/tape.h"
 #include "sound/audio_output.h"
 #include "sound/ay_chip.h"
+#include "support/busy_program.h"
 #include "support/headless_machine.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +235,85 @@ TEST(FrameHeadless, MaxSpeedFramesReachTheDeviceWholeAndInOrder) {
     last = tag;
   }
   EXPECT_GT(last, 0) << "no numbered frame was played";
+}
+
+// The device the next test drives: each call is one callback, its buffer
+// kept in the played stream.
+std::vector<uint8_t> PlayedStream;
+
+void DeviceCallsBack() {
+  std::vector<uint8_t> buffer(AudioFrameBytes);
+  AudioCallback(nullptr, buffer.data(), static_cast<int>(buffer.size()));
+  PlayedStream.insert(PlayedStream.end(), buffer.begin(), buffer.end());
+}
+
+// A steady tone, paced by a device whose callbacks the test makes: the
+// pacing wait stands for the time until the next callback, and now and then
+// the emulation is held back in the middle of a frame while the device calls
+// back once, twice (the frame is then a callback late) or three times. Up to
+// two callbacks late the frames are still played in their turn: the tone
+// comes out whole and in order, no frame played twice. Three callbacks
+// leave the device with nothing written: it plays silence, once, and then
+// the writer is two frames ahead again.
+TEST(FrameHeadless, ATonePlaysWholeAndInOrderThroughLateFrames) {
+  kvtest::HeadlessMachine m(kvtest::HeadlessMachine::Audio::Stalled);
+  ASSERT_EQ(LoadSNAImage(kvtest::ProgramSna(kvtest::ToneProgramCode())), "");
+  const size_t frameBytes = AudioFrameBytes;
+  PlayedStream.clear();
+  PacingWaitHook = DeviceCallsBack;
+  struct Held {
+    int frame, callbacks;
+  };
+  // Two frames apart or more: the frame after a late one is written at once
+  // and brings the lead back to two.
+  const Held held[] = {{10, 1}, {20, 2}, {22, 2}, {35, 1}, {37, 2}, {50, 3}, {60, 2}, {75, 2}, {77, 1}, {79, 2}};
+  constexpr int Frames = 100;
+  int underruns = 0;
+  for (int f = 0; f < Frames; ++f) {
+    for (const Held &h : held) {
+      if (h.frame != f)
+        continue;
+      const uint32_t frame = FrameTick;
+      while (MainCpu.Tacts < 35000 && FrameTick == frame)
+        CpuStep();
+      ASSERT_EQ(FrameTick, frame) << "held in the middle of the frame";
+      for (int c = 0; c < h.callbacks; ++c)
+        DeviceCallsBack();
+      underruns += std::max(0, h.callbacks - 2);
+    }
+    m.RunFrames(1);
+  }
+  PacingWaitHook = nullptr;
+
+  // The two silent slots before the first frame written, then the tone.
+  ASSERT_EQ(PlayedStream.size() % frameBytes, 0u);
+  std::vector<std::vector<uint8_t>> buffers;
+  for (size_t at = 0; at < PlayedStream.size(); at += frameBytes)
+    buffers.emplace_back(PlayedStream.begin() + static_cast<ptrdiff_t>(at),
+                         PlayedStream.begin() + static_cast<ptrdiff_t>(at + frameBytes));
+  auto silent = [](const std::vector<uint8_t> &b) {
+    return std::all_of(b.begin(), b.end(), [](uint8_t v) { return v == 0; });
+  };
+  ASSERT_GE(buffers.size(), 3u);
+  EXPECT_TRUE(silent(buffers[0]) && silent(buffers[1]) && !silent(buffers[2]));
+  std::vector<uint8_t> tone;
+  int silences = 0, repeats = 0, sounding = 0;
+  for (size_t i = 2; i < buffers.size(); ++i) {
+    if (silent(buffers[i])) {
+      ++silences;
+      continue;
+    }
+    repeats += sounding > 0 && std::equal(buffers[i].begin(), buffers[i].end(), tone.end() - frameBytes) ? 1 : 0;
+    tone.insert(tone.end(), buffers[i].begin(), buffers[i].end());
+    ++sounding;
+  }
+  EXPECT_EQ(repeats, 0) << "a frame was played again";
+  EXPECT_EQ(silences, underruns) << "silence only where nothing was written";
+  const double period = double(kvtest::ToneProgramPeriod) * double(frameBytes / 4) / FrameLength;
+  const kvtest::ToneEdges edges = kvtest::CountToneEdges(tone, period);
+  EXPECT_GT(edges.edges, Frames * 60);
+  EXPECT_EQ(edges.offPeriod, 0) << "the tone broke: a frame repeated or skipped";
+  EXPECT_EQ(sounding + AudioFramesAhead, Frames) << "every frame written is played once, the last two still ahead";
 }
 
 TEST(FrameHeadless, LineEventsStepTheIndexPulse480TimesAFrame) {

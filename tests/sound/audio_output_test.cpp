@@ -27,41 +27,78 @@ void FillSlot(int slot, uint16_t word, size_t bytes) {
   }
 }
 
+// Writes one frame through the writer's side, every word of the slot `word`.
+bool WriteFrame(uint16_t word) {
+  uint8_t *slot = AudioSlotToWrite();
+  if (!slot)
+    return false;
+  for (size_t i = 0; i < AudioSlotBytes; i += 2) {
+    slot[i] = static_cast<uint8_t>(word);
+    slot[i + 1] = static_cast<uint8_t>(word >> 8);
+  }
+  AudioSlotWritten();
+  return true;
+}
+
+// The ring as OpenAudio leaves it, its two silent frames played: nothing waits.
+void EmptyRing() {
+  AudioRingStart();
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_NE(AudioPlayBegin(), nullptr);
+    AudioPlayEnd();
+  }
+}
+
 } // namespace
 
-// The callback plays the slot two behind the writer, counts, and never
-// copies more than the device asked for; a shorter frame is padded with
-// silence (0).
-TEST(AudioCallback, PlaysTheSlotTwoBehindTheWriter) {
+// The callback plays the written frames in order, each once, from its own
+// position: first the two silent slots OpenAudio leaves before the writer
+// (slots 3 and 0), then what was written from slot 1 on. With nothing
+// written it plays silence, never an old frame. Every call counts.
+TEST(AudioCallback, PlaysTheWrittenFramesInOrderAndSilenceWhenNoneWaits) {
   AudioFrameBytes = 3528;
-  for (int s = 0; s < 4; ++s)
-    FillSlot(s, uint16_t(0x1111 * (s + 1)), AudioSlotBytes);
-  const int played[4] = {2, 3, 0, 1};
-  for (int index = 0; index < 4; ++index) {
-    AudioRingIndex = uint8_t(index);
+  AudioRingStart();
+  EXPECT_EQ(AudioRingIndex, 1);
+  EXPECT_EQ(AudioPlayIndex, 3);
+  EXPECT_FALSE(AudioFrameWanted()) << "the two silent frames are the writer's lead";
+  for (uint16_t n = 1; n <= 2; ++n)
+    ASSERT_TRUE(WriteFrame(uint16_t(0x1111 * n)));
+  EXPECT_FALSE(WriteFrame(0x7777)) << "four frames wait: the writer's frame is dropped";
+  EXPECT_EQ(AudioRingIndex, 3) << "the index stays for the dropped frame";
+  // Callback by callback: the word played, and the frame written after it (0: none).
+  struct Step {
+    uint16_t played, written;
+  };
+  const Step steps[] = {{0, 0x3333}, {0, 0}, {0x1111, 0}, {0x2222, 0}, {0x3333, 0}, {0, 0x4444}, {0x4444, 0}, {0, 0}};
+  const uint32_t underruns = AudioUnderruns;
+  int silent = 0;
+  for (const Step &step : steps) {
     const uint32_t before = AudioCallbackCount;
-    std::vector<uint8_t> out(3528);
+    std::vector<uint8_t> out(3528, 0x55);
     AudioCallback(nullptr, out.data(), int(out.size()));
     EXPECT_EQ(AudioCallbackCount, before + 1);
     for (size_t i = 0; i < out.size(); i += 2)
-      ASSERT_EQ(WordAt(&out[i]), 0x1111 * (played[index] + 1)) << "index " << index;
+      ASSERT_EQ(WordAt(&out[i]), step.played) << "callback " << &step - steps;
+    if (step.written) {
+      ASSERT_TRUE(WriteFrame(step.written));
+    }
+    silent += step.played == 0 ? 1 : 0;
   }
-  // A stalled writer: the same slot again.
-  std::vector<uint8_t> again(3528);
-  AudioCallback(nullptr, again.data(), 3528);
-  EXPECT_EQ(WordAt(&again[100]), 0x1111 * (played[3] + 1));
+  EXPECT_EQ(AudioUnderruns - underruns, uint32_t(silent - 2)) << "the two silent slots are frames, not underruns";
+  EXPECT_TRUE(AudioFrameWanted());
 }
 
 TEST(AudioCallback, LengthRules) {
-  AudioRingIndex = 2; // plays slot 0
-  FillSlot(0, 0x1234, AudioSlotBytes);
   // Frame longer than the device buffer: only the buffer is filled (the
   // exact-size vector lets the sanitizer see an overrun).
+  EmptyRing();
+  ASSERT_TRUE(WriteFrame(0x1234));
   AudioFrameBytes = 9096;
   std::vector<uint8_t> small(3528);
   AudioCallback(nullptr, small.data(), int(small.size()));
   EXPECT_EQ(WordAt(&small[3526]), 0x1234);
   // Device buffer longer than the frame: the rest is silence.
+  ASSERT_TRUE(WriteFrame(0x1234));
   AudioFrameBytes = 3528;
   std::vector<uint8_t> big(9096, 0x55);
   AudioCallback(nullptr, big.data(), int(big.size()));
@@ -69,11 +106,14 @@ TEST(AudioCallback, LengthRules) {
   for (size_t i = 3528; i < big.size(); i += 2)
     ASSERT_EQ(WordAt(&big[i]), 0) << i;
   // Beyond a slot nothing is read from the next one.
+  ASSERT_TRUE(WriteFrame(0x1234));
+  ASSERT_TRUE(WriteFrame(0x4321));
   AudioFrameBytes = 40000;
   std::vector<uint8_t> huge(20000);
   AudioCallback(nullptr, huge.data(), int(huge.size()));
   EXPECT_EQ(WordAt(&huge[AudioSlotBytes - 2]), 0x1234);
   EXPECT_EQ(WordAt(&huge[AudioSlotBytes]), 0);
+  AudioFrameBytes = 3528;
 }
 
 // A burst of two callbacks lets two frames through; a long stall only one,
@@ -137,10 +177,10 @@ TEST(AudioOpen, NoDeviceSaysSoOnceAndRunsOn) {
   setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
 }
 
-// Through SDL's disk device: numbered frames written through the ring as
-// the frame worker does reach the captured file whole and in order, after
-// the two initial slots, at every rate. The writer takes SDL's audio lock
-// so that each callback sees either all of a frame hand-over or none.
+// Through SDL's disk device calling back as fast as it can: numbered frames
+// written through the writer's side of the ring, with no lock, from another
+// thread than the callback's, reach the captured file whole, each once and
+// in order, at every rate; between them the device hears only silence.
 TEST(AudioOpen, DiskDeviceCapturesNumberedFramesInOrder) {
   kvtest::TempDir dir;
   for (int rate : {44100, 88200, 113700}) {
@@ -154,59 +194,45 @@ TEST(AudioOpen, DiskDeviceCapturesNumberedFramesInOrder) {
     AudioFrameBytes = uint32_t(frameBytes);
     for (int s = 0; s < 4; ++s)
       FillSlot(s, 0x7777, AudioSlotBytes); // OpenAudio must replace this
-    const uint32_t start = AudioCallbackCount;
     OpenAudio(rate);
     EXPECT_EQ(AudioRingIndex, 1);
 
-    auto waitMove = [](uint32_t seen) {
+    auto waitFor = [](auto done) {
       const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (AudioCallbackCount == seen) {
+      while (!done()) {
         if (std::chrono::steady_clock::now() > limit)
           return false;
         std::this_thread::yield();
       }
       return true;
     };
-    uint32_t seen = start;
-    // One frame past the last: a frame is played once the next is written.
-    for (int n = 1; n <= frames + 1; ++n) {
-      ASSERT_TRUE(waitMove(seen)) << "no callback before frame " << n;
-      SDL_LockAudio();
-      const uint8_t index = AudioRingIndex;
-      FillSlot(index, uint16_t(n), frameBytes);
-      AudioRingIndex = uint8_t((index + 1) & 3);
-      seen = AudioCallbackCount;
-      SDL_UnlockAudio();
+    for (int n = 1; n <= frames; ++n) {
+      uint8_t *slot = nullptr;
+      ASSERT_TRUE(waitFor([&] { return (slot = AudioSlotToWrite()) != nullptr; })) << "no room for frame " << n;
+      for (size_t i = 0; i < frameBytes; i += 2) {
+        slot[i] = static_cast<uint8_t>(n);
+        slot[i + 1] = static_cast<uint8_t>(n >> 8);
+      }
+      AudioSlotWritten();
     }
-    ASSERT_TRUE(waitMove(seen));
+    // Played out: nothing waits, and a callback after that has written its frame.
+    ASSERT_TRUE(waitFor([] { return AudioRingQueued == 0; }));
+    const uint32_t seen = AudioCallbackCount;
+    ASSERT_TRUE(waitFor([&] { return AudioCallbackCount - seen >= 2; }));
     SDL_CloseAudio();
-    const uint32_t callbacks = AudioCallbackCount - start;
 
     const std::vector<uint8_t> bytes = kvtest::ReadFileBytes(file);
     ASSERT_EQ(bytes.size() % frameBytes, 0u);
-    std::vector<uint16_t> tags;
+    std::vector<uint16_t> order;
     for (size_t f = 0; f < bytes.size(); f += frameBytes) {
       const uint8_t *p = &bytes[f];
       const uint16_t tag = WordAt(p);
       for (size_t i = 0; i < frameBytes; i += 2)
         ASSERT_EQ(WordAt(p + i), tag) << "frame " << f / frameBytes << " is not one slot's frame";
-      tags.push_back(tag);
+      if (tag != 0)
+        order.push_back(tag);
     }
-    // Silence leads: the zeros the paused device writes before playback and
-    // the ring's silent slots, both 0.
-    size_t lead = 0;
-    while (lead < tags.size() && tags[lead] == 0)
-      ++lead;
-    EXPECT_GE(tags.size(), callbacks) << "a callback delivered other than one frame";
-    EXPECT_LE(tags.size() - lead + 2, callbacks) << "the two silent slots play first";
-    ASSERT_GE(tags.size() - lead, size_t(frames));
-    // Repeats are allowed (the audio thread may outrun the writer); gaps and
-    // reordering are not.
-    std::vector<uint16_t> order;
-    for (size_t i = lead; i < tags.size(); ++i)
-      if (order.empty() || order.back() != tags[i])
-        order.push_back(tags[i]);
-    ASSERT_EQ(order.size(), size_t(frames));
+    ASSERT_EQ(order.size(), size_t(frames)) << "a frame was played twice or not at all";
     for (int n = 1; n <= frames; ++n)
       ASSERT_EQ(order[n - 1], n);
   }
@@ -229,6 +255,11 @@ TEST(AudioOpen, WholeRingWritesNeverTearAPlayedFrame) {
   const uint32_t start = AudioCallbackCount;
   for (uint16_t n = 1; n <= 400; ++n) {
     std::fill_n(BeeperFrame, 3528 / 2, uint16_t(0x8000 + n));
+    // A frame written as the frame worker does keeps a slot waiting to be played.
+    if (uint8_t *slot = AudioSlotToWrite()) {
+      SoundFrameToRing(slot, 3528);
+      AudioSlotWritten();
+    }
     SilenceSound(); // every slot: n
     if (n % 4 == 0)
       SetAudioBufferSizes(); // slots 0 and 1: silence
@@ -243,7 +274,11 @@ TEST(AudioOpen, WholeRingWritesNeverTearAPlayedFrame) {
   EXPECT_GE(AudioCallbackCount - start, 400u);
   const std::vector<uint8_t> bytes = kvtest::ReadFileBytes(file);
   ASSERT_EQ(bytes.size() % 3528, 0u);
-  for (size_t f = 0; f < bytes.size(); f += 3528)
+  size_t sounding = 0;
+  for (size_t f = 0; f < bytes.size(); f += 3528) {
     for (size_t i = 0; i < 3528; i += 2)
       ASSERT_EQ(WordAt(&bytes[f + i]), WordAt(&bytes[f])) << "frame " << f / 3528 << " is torn at byte " << i;
+    sounding += WordAt(&bytes[f]) != 0 ? 1 : 0;
+  }
+  EXPECT_GT(sounding, 0u) << "only silence was played";
 }

@@ -47,7 +47,7 @@ HeadlessMachine::HeadlessMachine(Audio audio) : audio_(audio) {
   } else if (audio == Audio::Host) {
     OpenAudio(SampleRate);
   }
-  AudioRingIndex.store(1);
+  AudioRingStart();
   LayDownZ80Tables();
   SetStereoMode(AYChips[0].StereoName);
   SetAudioBufferSizes();
