@@ -162,11 +162,3 @@ void AudioSlotWritten() {
 
 bool AudioFrameWanted() { return AudioRingQueued.load(std::memory_order_acquire) < AudioFramesAhead; }
 
-bool AudioFrameDue(uint32_t &lastCount) {
-  const uint32_t now = AudioCallbackCount.load(std::memory_order_acquire);
-  const uint32_t behind = now - lastCount;
-  if (behind == 0)
-    return false;
-  lastCount = behind > 2 ? now : lastCount + 1;
-  return true;
-}

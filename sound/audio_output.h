@@ -90,7 +90,3 @@ void AudioRingFillSilence();
 // requested; empty when it granted both.
 std::string AudioGrantError(int32_t wantFreq, int32_t wantSamples, int32_t gotFreq,
                             int32_t gotSamples);
-// A pacing test on the callback count alone: true when a callback has come since
-// lastCount, which then moves on by one, so a burst of two callbacks lets two
-// frames through; after a longer stall it jumps to the current count.
-bool AudioFrameDue(uint32_t &lastCount);

@@ -119,9 +119,9 @@ TEST_F(GateTest, PauseEndsThePacingWaitWithAudioStopped) {
   // frame's pacing wait only ends because a pause is asked for.
   std::atomic<int> waits{0};
   StartWorker([&] {
-    uint32_t last = AudioCallbackCount.load();
+    const uint32_t last = AudioCallbackCount.load();
     ++waits;
-    while (!AudioFrameDue(last) && !EmulationPauseRequested() && !stop)
+    while (AudioCallbackCount.load() == last && !EmulationPauseRequested() && !stop)
       std::this_thread::sleep_for(1ms);
   });
   ASSERT_TRUE(Eventually([&] { return waits > 0; }));

@@ -116,29 +116,6 @@ TEST(AudioCallback, LengthRules) {
   AudioFrameBytes = 3528;
 }
 
-// A burst of two callbacks lets two frames through; a long stall only one,
-// after which the worker waits again.
-TEST(AudioPacing, CatchesUpABurstOfTwo) {
-  uint32_t last = AudioCallbackCount = 1000;
-  EXPECT_FALSE(AudioFrameDue(last));
-  AudioCallbackCount = 1001;
-  EXPECT_TRUE(AudioFrameDue(last));
-  EXPECT_FALSE(AudioFrameDue(last));
-  AudioCallbackCount = 1003; // burst
-  EXPECT_TRUE(AudioFrameDue(last));
-  EXPECT_TRUE(AudioFrameDue(last));
-  EXPECT_FALSE(AudioFrameDue(last));
-  AudioCallbackCount = 1010; // the emulation stood still
-  EXPECT_TRUE(AudioFrameDue(last));
-  EXPECT_FALSE(AudioFrameDue(last));
-  AudioCallbackCount = 1; // a burst across the counter's wrap
-  last = 0xFFFFFFFFu;
-  EXPECT_TRUE(AudioFrameDue(last));
-  EXPECT_TRUE(AudioFrameDue(last));
-  EXPECT_FALSE(AudioFrameDue(last));
-  EXPECT_EQ(last, 1u);
-}
-
 TEST(AudioOpen, GrantTexts) {
   EXPECT_EQ(AudioGrantError(44100, 882, 48000, 882), "SDL audio: wanted 44100 but got 48000");
   EXPECT_EQ(AudioGrantError(44100, 882, 44100, 1024), "SDL audio: wanted 882 but got 1024");
