@@ -79,7 +79,6 @@ bool AppendToReplacement(ReplacementFile &f, const void *data, size_t size);
 bool FinishReplacement(ReplacementFile &f);
 // Closes and removes the fresh file; the target stays as it was.
 void AbandonReplacement(ReplacementFile &f);
-inline bool ReplacementOpen(const ReplacementFile &f) { return f.Fd >= 0; }
 
 // The bytes as target's new contents through the steps above. False with
 // errno set on failure, and then nothing is left behind.

@@ -222,11 +222,16 @@ void PaceFrame() {
     LastCallbackSeen = start;
   std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::unique_lock<std::mutex> lock(PacingLock);
+  // The count as last seen: a callback that came before the wait says
+  // nothing of one that stopped coming during it.
+  uint32_t seen = LastAudioCount;
   for (;;) {
     const Clock::time_point now = Clock::now();
-    // An unsigned difference, so the wrap of the counter is harmless.
-    if (AudioCallbackCount.load(std::memory_order_acquire) - LastAudioCount != 0)
+    const uint32_t count = AudioCallbackCount.load(std::memory_order_acquire);
+    if (count != seen) {
+      seen = count;
       LastCallbackSeen = now;
+    }
     if (AudioFrameWanted())
       break;
     if (EmulationPauseRequested())

@@ -6,8 +6,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "machine/file_helpers.h"
 #include "machine/gui_bridge.h"
@@ -255,15 +253,11 @@ void IniFile::Text::Erase(const std::string &section, const std::string &key) {
 }
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in)
-    return;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad())
+  std::string bytes;
+  if (!ReadWholeFile(path_, bytes))
     return;
   loaded_ = true;
-  text_ = Text(buf.str());
+  text_ = Text(std::move(bytes));
 }
 
 std::string IniFile::ReadString(const std::string &section, const std::string &key,

@@ -134,7 +134,8 @@ void EmulatorInit() {
   // frame worker to pace by the clock.
   if (!NoSound)
     OpenAudio(SampleRate);
-  AudioRingIndex.store(1);
+  if (!AudioDeviceOpen)
+    AudioRingStart(); // as an opened device starts it
   AudioFormat = SampleRate == 113700 ? AudioFormat113700 : SampleRate == 88200 ? AudioFormat88200 : AudioFormat44100;
   SetAudioBufferSizes();
   SetModelMap();

@@ -88,12 +88,18 @@ extern uint32_t TapeBlockCount; // entries in use; the last is the end block
 // Where the flow stands at a block start. Over blocks that take no time the
 // flow is fixed by this alone, so meeting it again with no time between is a
 // flow that never ends. The level is left out: it never steers the flow.
-struct TapeFlowState {
-  uint16_t Block;
-  uint8_t LoopDepth;
+// The call being served, as the flow's state names it.
+struct TapeCallPoint {
   uint8_t InCall;
   uint16_t ReturnBlock;  // 0 when no call is served
   uint16_t CallIndex;    // 0 when no call is served
+  bool operator==(const TapeCallPoint &) const = default;
+};
+
+struct TapeFlowState {
+  uint16_t Block;
+  uint8_t LoopDepth;
+  TapeCallPoint Call;
   uint32_t PulseLength;  // what a message block would last
   uint8_t LoopCount[TapeMaxLoopDepth]; // 0 past LoopDepth
   uint16_t LoopBody[TapeMaxLoopDepth]; // 0 past LoopDepth
@@ -105,9 +111,7 @@ struct TapeFlowState {
 // left is the same as the last, so they are passed at once.
 struct TapeLoopPass {
   uint32_t PulseLength;
-  uint16_t ReturnBlock;  // 0 when no call is served
-  uint16_t CallIndex;    // 0 when no call is served
-  uint8_t InCall;
+  TapeCallPoint Call;
   uint8_t EarLevel;
   uint8_t Flipped;       // the pass before this turn changed the level from the same flow
 };

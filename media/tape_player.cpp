@@ -156,15 +156,21 @@ void TimePassed() {
   P.FlowSteps = 0;
 }
 
+TapeCallPoint CallNow() {
+  TapeCallPoint c{};
+  c.InCall = P.InCall;
+  if (P.InCall) {
+    c.ReturnBlock = P.ReturnBlock;
+    c.CallIndex = P.CallIndex;
+  }
+  return c;
+}
+
 TapeFlowState FlowNow() {
   TapeFlowState s{};
   s.Block = P.Block;
   s.LoopDepth = P.LoopDepth;
-  s.InCall = P.InCall;
-  if (P.InCall) {
-    s.ReturnBlock = P.ReturnBlock;
-    s.CallIndex = P.CallIndex;
-  }
+  s.Call = CallNow();
   s.PulseLength = P.PulseLength;
   for (uint32_t i = 0; i < P.LoopDepth; ++i) {
     s.LoopCount[i] = P.LoopCount[i];
@@ -235,16 +241,11 @@ void LoopStart(const TapeBlock &b) {
 bool PassesLeftAreLikeTheLast(uint32_t i) {
   TapeLoopPass now{};
   now.PulseLength = P.PulseLength;
-  now.InCall = P.InCall;
-  if (P.InCall) {
-    now.ReturnBlock = P.ReturnBlock;
-    now.CallIndex = P.CallIndex;
-  }
+  now.Call = CallNow();
   now.EarLevel = P.EarLevel;
   TapeLoopPass &last = P.Pass[i];
   const uint8_t bit = static_cast<uint8_t>(1u << i);
-  if ((P.PassSeen & bit) && now.PulseLength == last.PulseLength && now.InCall == last.InCall &&
-      now.ReturnBlock == last.ReturnBlock && now.CallIndex == last.CallIndex) {
+  if ((P.PassSeen & bit) && now.PulseLength == last.PulseLength && now.Call == last.Call) {
     if (now.EarLevel == last.EarLevel)
       return true;
     if (last.Flipped) {

@@ -17,7 +17,6 @@ std::atomic<uint8_t> AudioPlayIndex{3};
 std::atomic<uint8_t> AudioRingQueued{2};
 std::atomic<uint32_t> AudioCallbackCount{0};
 std::atomic<uint32_t> AudioUnderruns{0};
-std::atomic<uint8_t> AudioPlayingSlot{AudioNoSlot};
 uint8_t AudioDeviceOpen = 0;
 uint8_t AudioDeviceMissing = 0;
 
@@ -36,7 +35,6 @@ void AudioRingFillSilence() { std::memset(AudioRing, 0, sizeof AudioRing); }
 void AudioRingStart() {
   const AudioRingLock hold;
   AudioRingFillSilence();
-  AudioPlayingSlot.store(AudioNoSlot, std::memory_order_relaxed);
   AudioPlayIndex.store(3, std::memory_order_relaxed);
   AudioRingIndex.store(1, std::memory_order_relaxed);
   AudioRingQueued.store(2, std::memory_order_release);
@@ -134,17 +132,12 @@ void AudioCallback(void * /*userdata*/, uint8_t *stream, int len) {
 const uint8_t *AudioPlayBegin() {
   if (AudioRingQueued.load(std::memory_order_acquire) == 0)
     return nullptr;
-  const uint8_t slot = AudioPlayIndex.load(std::memory_order_relaxed) & 3;
-  AudioPlayingSlot.store(slot, std::memory_order_relaxed);
-  return AudioRing[slot];
+  return AudioRing[AudioPlayIndex.load(std::memory_order_relaxed) & 3];
 }
 
 void AudioPlayEnd() {
-  if (AudioPlayingSlot.load(std::memory_order_relaxed) == AudioNoSlot)
-    return;
   const uint8_t slot = AudioPlayIndex.load(std::memory_order_relaxed) & 3;
   AudioPlayIndex.store(static_cast<uint8_t>((slot + 1) & 3), std::memory_order_relaxed);
-  AudioPlayingSlot.store(AudioNoSlot, std::memory_order_relaxed);
   AudioRingQueued.fetch_sub(1, std::memory_order_acq_rel);
 }
 

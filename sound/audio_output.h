@@ -35,9 +35,6 @@ extern std::atomic<uint8_t> AudioRingQueued;
 extern std::atomic<uint32_t> AudioCallbackCount;
 // Callbacks that found no frame written and played silence.
 extern std::atomic<uint32_t> AudioUnderruns;
-// The slot the callback is copying, AudioNoSlot between callbacks.
-extern std::atomic<uint8_t> AudioPlayingSlot;
-constexpr uint8_t AudioNoSlot = 4;
 // The paced writer's lead: frames waiting to be played after its write.
 constexpr uint8_t AudioFramesAhead = 2;
 // 1 while a device is open and calling back; 0 before the first OpenAudio,
@@ -56,9 +53,9 @@ bool OpenAudio(int32_t rate);
 // The device callback: the next frame written, or silence when none waits.
 // Then it counts and wakes the pacing wait.
 void AudioCallback(void *userdata, uint8_t *stream, int len);
-// The callback's claim on the next frame written: its slot, named in
-// AudioPlayingSlot until AudioPlayEnd, or null when none waits. AudioPlayEnd
-// gives the slot back and moves the play position on. Audio thread.
+// The callback's claim on the next frame written: its slot, or null when none
+// waits. After a claim, AudioPlayEnd gives the slot back and moves the play
+// position on. Audio thread.
 const uint8_t *AudioPlayBegin();
 void AudioPlayEnd();
 // The frame worker's slot: the one at AudioRingIndex, or null while all four

@@ -8,6 +8,8 @@
 #include "border/border_fixture.h"
 #include "file_open_fixture.h"
 #include "menu_script.h"
+#include "shown_main_window.h"
+#include "support/golden_image.h"
 
 #include <QKeyEvent>
 
@@ -51,21 +53,6 @@ std::string Joined(const std::vector<std::string> &items) {
   return all;
 }
 
-// Pixel by pixel, the fourth byte aside.
-bool SamePicture(const QImage &a, const QImage &b) {
-  if (a.isNull() || a.size() != b.size())
-    return false;
-  const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-  for (int r = 0; r < x.height(); ++r) {
-    const auto *p = reinterpret_cast<const uint32_t *>(x.constScanLine(r));
-    const auto *q = reinterpret_cast<const uint32_t *>(y.constScanLine(r));
-    for (int c = 0; c < x.width(); ++c)
-      if ((p[c] & 0xFFFFFF) != (q[c] & 0xFFFFFF))
-        return false;
-  }
-  return true;
-}
-
 std::string Differs(const char *what) { return std::string("the file is not ") + what; }
 
 class FailedSaves : public ::testing::Test {
@@ -88,19 +75,8 @@ protected:
     machine_->Start();
     MaxSpeed = 1; // a forked child has no audio thread to pace its frames
     machine_->RunFrames(100);
-    VideoScale = 2;
-    FullBorder = 0;
-    UseOpenGL = 0;
-    SkipFrames = 0;
     ExtPsg = 0;
-    for (auto &h : HostKeyHits)
-      h = 0;
-    InstallGuiBridge();
-    Form1 = new TForm1();
-    Form1->ApplyVideoSize();
-    Form1->ResizeFrameBitmaps();
-    InstallFrameHooks();
-    Form1->show();
+    kvtest::ShowMainWindowWithoutItsThread();
     Gui = &machine_->gui;
     SetFileChooser(&chooser_);
     SetBorderDialogs(&borderDialogs_);
@@ -173,7 +149,7 @@ protected:
       };
     };
     auto pictureIsTheWindows = [](const fs::path &file) {
-      return SamePicture(QImage(QString::fromStdString(file.string())), CurrentFrameImage())
+      return kvtest::SamePicture(QImage(QString::fromStdString(file.string())), CurrentFrameImage())
                  ? std::string()
                  : Differs("the window's picture");
     };

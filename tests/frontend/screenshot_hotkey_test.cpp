@@ -10,6 +10,8 @@
 #include "menu_script.h"
 #include "menu_tree_fixture.h"
 #include "running_emulation.h"
+#include "shown_main_window.h"
+#include "support/golden_image.h"
 #include "under_x.h"
 
 #include <QDateTime>
@@ -55,21 +57,6 @@ std::vector<fs::path> PngsIn(const fs::path &folder) {
   return found;
 }
 
-// Pixel by pixel, the fourth byte aside.
-bool SamePicture(const QImage &a, const QImage &b) {
-  if (a.size() != b.size())
-    return false;
-  const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-  for (int r = 0; r < x.height(); ++r) {
-    const auto *p = reinterpret_cast<const uint32_t *>(x.constScanLine(r));
-    const auto *q = reinterpret_cast<const uint32_t *>(y.constScanLine(r));
-    for (int c = 0; c < x.width(); ++c)
-      if ((p[c] & 0xFFFFFF) != (q[c] & 0xFFFFFF))
-        return false;
-  }
-  return true;
-}
-
 int ColoursIn(const QImage &image) {
   std::set<uint32_t> colours;
   for (int r = 0; r < image.height(); ++r)
@@ -87,20 +74,7 @@ protected:
     machine_->Start();
     machine_->RunFrames(100); // past the ROM's start-up
     ASSERT_NE(machine_->ScreenText().find(kvtest::StartedRomText), std::string::npos);
-    VideoScale = 2;
-    FullBorder = 0;
-    UseOpenGL = 0;
-    SkipFrames = 0;
-    for (auto &h : HostKeyHits)
-      h = 0;
-    InstallGuiBridge();
-    Form1 = new TForm1();
-    // What the window's start-up does, short of starting the program's own
-    // emulation thread.
-    Form1->ApplyVideoSize();
-    Form1->ResizeFrameBitmaps();
-    InstallFrameHooks();
-    Form1->show();
+    kvtest::ShowMainWindowWithoutItsThread();
     Gui = &bridge_;
   }
 
@@ -188,7 +162,7 @@ TEST_F(ScreenshotHotkey, F12SavesTheWindowsPictureAsOneDatedPng) {
   EXPECT_EQ(shot.size(), QSize(368 * 2, 300 * 2));
   {
     std::lock_guard<std::mutex> lock(FrameBitmapLock);
-    EXPECT_TRUE(SamePicture(shot, Form1->ScreenBitmap)) << "the PNG is the window's frame picture";
+    EXPECT_TRUE(kvtest::SamePicture(shot, Form1->ScreenBitmap)) << "the PNG is the window's frame picture";
   }
   EXPECT_GT(ColoursIn(shot), 1) << "the ROM's start-up screen, not a blank picture";
   EXPECT_TRUE(bridge_.messages.empty());
@@ -220,7 +194,7 @@ TEST_F(ScreenshotHotkey, WithOpenGLOutputThePngIsTheCurrentFrame) {
   for (int r = 0; r < ScreenBitmapHeight; ++r)
     std::memcpy(view.scanLine(r), GLPixels.data() + static_cast<size_t>(MaxOutputRows - 1 - r) * GLViewWidth,
                 static_cast<size_t>(ScreenBitmapWidth) * 4);
-  EXPECT_TRUE(SamePicture(shot, view));
+  EXPECT_TRUE(kvtest::SamePicture(shot, view));
   EXPECT_GT(ColoursIn(shot), 1);
   EXPECT_EQ(UseOpenGL, 1);
   EXPECT_EQ(RowStart[0], GLPixels.data() + static_cast<size_t>(MaxOutputRows - 1) * GLViewWidth);
@@ -307,7 +281,7 @@ TEST_F(ScreenshotHotkey, OnXServerTheOpenGLViewGivesWayToATextMenu) {
         std::lock_guard<std::mutex> lock(FrameBitmapLock);
         lastBitmap = Form1->ScreenBitmap.copy();
       }
-      menuShown = SamePicture(lastGrab, lastBitmap);
+      menuShown = kvtest::SamePicture(lastGrab, lastBitmap);
       if (menuShown || ++attempts == 300)
         MenuLookedAt = true;
       else

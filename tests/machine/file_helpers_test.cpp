@@ -114,7 +114,7 @@ TEST_F(FileHelpers, AWriteThatStopsPartWayLeavesTheOldFileAndNothingElse) {
     if (AppendToReplacement(f, data.data() + 600, 600) || errno != EFBIG)
       return "the next 600 bytes";
     AbandonReplacement(f);
-    if (ReplacementOpen(f))
+    if (f.Fd >= 0)
       return "still open";
     if (std::string left = onlyTheOldFile(); !left.empty())
       return left;

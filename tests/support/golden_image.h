@@ -16,6 +16,22 @@
 
 namespace kvtest {
 
+// Two pictures alike pixel by pixel, the fourth byte aside; a null one is
+// like nothing.
+inline bool SamePicture(const QImage &a, const QImage &b) {
+  if (a.isNull() || a.size() != b.size())
+    return false;
+  const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+  for (int r = 0; r < x.height(); ++r) {
+    const auto *p = reinterpret_cast<const uint32_t *>(x.constScanLine(r));
+    const auto *q = reinterpret_cast<const uint32_t *>(y.constScanLine(r));
+    for (int c = 0; c < x.width(); ++c)
+      if ((p[c] & 0xFFFFFF) != (q[c] & 0xFFFFFF))
+        return false;
+  }
+  return true;
+}
+
 // The RGB of every pixel must match; the first difference is reported.
 inline void ExpectGoldenImage(const QImage &shot, const std::filesystem::path &golden) {
   if (std::getenv("KV_UPDATE_GOLDEN")) {
