@@ -85,9 +85,6 @@ constexpr uint32_t TapeMaxLoopDepth = 8;
 extern TapeBlock TapeBlockList[TapeMaxBlocks];
 extern uint32_t TapeBlockCount; // entries in use; the last is the end block
 
-// Where the flow stands at a block start. Over blocks that take no time the
-// flow is fixed by this alone, so meeting it again with no time between is a
-// flow that never ends. The level is left out: it never steers the flow.
 // The call being served, as the flow's state names it.
 struct TapeCallPoint {
   uint8_t InCall;
@@ -96,6 +93,9 @@ struct TapeCallPoint {
   bool operator==(const TapeCallPoint &) const = default;
 };
 
+// Where the flow stands at a block start. Over blocks that take no time the
+// flow is fixed by this alone, so meeting it again with no time between is a
+// flow that never ends. The level is left out: it never steers the flow.
 struct TapeFlowState {
   uint16_t Block;
   uint8_t LoopDepth;

@@ -281,36 +281,6 @@ void LoopEnd(const TapeBlock &b) {
 // the next boundary goes on from there, so every call returns soon.
 constexpr uint32_t ChainSlice = 4096;
 
-void StartBlock(bool resumed);
-
-} // namespace
-
-void TapeClearFlow() {
-  P.InCall = 0;
-  P.LoopDepth = 0;
-  TimePassed();
-}
-
-void TapeClearBlock(uint32_t index) {
-  if (index < TapeMaxBlocks)
-    TapeBlockList[index] = TapeBlock{};
-}
-
-void TapeFree() {
-  if (TapeLoaded || TapeBlockCount != 0) {
-    for (uint32_t i = 0; i < TapeBlockCount; ++i)
-      TapeBlockList[i] = TapeBlock{};
-    TapeBlockCount = 0;
-    TapeLoaded = 0;
-    P.BlockDone = 0;
-  }
-  P.Block = 0;
-}
-
-void TapeStartBlock() { StartBlock(false); }
-
-namespace {
-
 // resumed: going on with a run of loop steps cut at the last call, whose
 // block start was already seen.
 void StartBlock(bool resumed) {
@@ -426,6 +396,30 @@ void StartBlock(bool resumed) {
 }
 
 } // namespace
+
+void TapeClearFlow() {
+  P.InCall = 0;
+  P.LoopDepth = 0;
+  TimePassed();
+}
+
+void TapeClearBlock(uint32_t index) {
+  if (index < TapeMaxBlocks)
+    TapeBlockList[index] = TapeBlock{};
+}
+
+void TapeFree() {
+  if (TapeLoaded || TapeBlockCount != 0) {
+    for (uint32_t i = 0; i < TapeBlockCount; ++i)
+      TapeBlockList[i] = TapeBlock{};
+    TapeBlockCount = 0;
+    TapeLoaded = 0;
+    P.BlockDone = 0;
+  }
+  P.Block = 0;
+}
+
+void TapeStartBlock() { StartBlock(false); }
 
 void TapeEdge() {
   if (P.Clock <= P.PulseLength)
