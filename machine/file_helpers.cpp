@@ -172,17 +172,69 @@ int CreateBeside(const std::string &target, std::string &tmp) {
   return -1;
 }
 
+// The contents of the link at name; false with errno set.
+bool ReadLink(const std::string &name, std::string &to) {
+  std::string buf(256, '\0');
+  for (;;) {
+    const ssize_t n = ::readlink(name.c_str(), buf.data(), buf.size());
+    if (n < 0)
+      return false;
+    if (static_cast<size_t>(n) < buf.size()) {
+      to.assign(buf.data(), static_cast<size_t>(n));
+      return true;
+    }
+    buf.resize(buf.size() * 2);
+  }
+}
+
+constexpr int MaxLinkHops = 40; // as the kernel follows
+
+// The file name finally names: each link's contents in turn, a relative one
+// read from the link's own folder. A name that is not there (a link to a file
+// not made yet) ends the walk. False with errno set.
+bool FollowLinks(const std::string &name, std::string &file) {
+  file = name;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0)
+      return errno == ENOENT;
+    if (!S_ISLNK(st.st_mode))
+      return true;
+    if (hops == MaxLinkHops) {
+      errno = ELOOP;
+      return false;
+    }
+    std::string to;
+    if (!ReadLink(file, to))
+      return false;
+    if (to.empty()) { // no link holds that; refused rather than read as the folder
+      errno = ENOENT;
+      return false;
+    }
+    if (to[0] != '/') {
+      const size_t slash = file.rfind('/');
+      if (slash != std::string::npos)
+        to = file.substr(0, slash + 1) + to;
+    }
+    file = std::move(to);
+  }
+}
+
 } // namespace
+
+ReplacementFile::~ReplacementFile() { AbandonReplacement(*this); }
 
 bool BeginReplacement(ReplacementFile &f, const std::string &target) {
   AbandonReplacement(f);
   f.Target = target;
-  const int fd = CreateBeside(target, f.Temp);
+  if (!FollowLinks(target, f.Final))
+    return false;
+  const int fd = CreateBeside(f.Final, f.Temp);
   if (fd < 0)
     return false;
   f.Fd = fd;
   struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0) {
+  if (::stat(f.Final.c_str(), &old) == 0 && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0) {
     const int err = errno;
     AbandonReplacement(f);
     errno = err;
@@ -213,7 +265,7 @@ bool FinishReplacement(ReplacementFile &f) {
     ok = false;
     err = errno;
   }
-  if (ok && ::rename(f.Temp.c_str(), f.Target.c_str()) != 0) {
+  if (ok && ::rename(f.Temp.c_str(), f.Final.c_str()) != 0) {
     ok = false;
     err = errno;
   }

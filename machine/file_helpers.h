@@ -60,17 +60,26 @@ bool SeekByte(RecordFile &f, int64_t offset);
 // Every byte to the descriptor, resuming after signals; false with errno set.
 bool WriteAllBytes(int fd, const void *data, size_t size);
 // The one atomic save behind every file written for the user: the bytes go
-// to a fresh file beside the target, which takes the target's place only
-// when every write, the flush to the disk and the close have succeeded. A
-// failure at any step removes the fresh file, so the old file stays whole
-// and nothing is left behind. The new file keeps the old one's permissions;
-// a new name gets 0666 less the umask.
+// to a fresh file beside the file the target names (through any links, so a
+// link stays and its file takes the new contents), which takes that file's
+// place only when every write, the flush to the disk and the close have
+// succeeded. A failure at any step removes the fresh file, so the old file
+// stays whole and nothing is left behind. The new file keeps the old one's
+// permissions; a new name gets 0666 less the umask. One dropped unfinished is
+// abandoned.
 struct ReplacementFile {
   int Fd = -1;        // the fresh file, -1 when none is being written
-  std::string Target; // the name it replaces
-  std::string Temp;   // its own name beside Target
+  std::string Target; // the name it replaces, as given
+  std::string Final;  // the file Target names through its links: what the rename replaces
+  std::string Temp;   // its own name beside Final
+
+  ReplacementFile() = default;
+  ReplacementFile(const ReplacementFile &) = delete;
+  ReplacementFile &operator=(const ReplacementFile &) = delete;
+  ~ReplacementFile();
 };
-// Makes the fresh file; false with errno set.
+// Makes the fresh file; false with errno set (ELOOP for links that never
+// end in a file).
 bool BeginReplacement(ReplacementFile &f, const std::string &target);
 // Every byte appended; false with errno set (the file is then to be abandoned).
 bool AppendToReplacement(ReplacementFile &f, const void *data, size_t size);

@@ -22,23 +22,35 @@ std::string PsgIoError(const char *what, const std::string &name) {
   return std::string("I/O error: can't ") + what + " " + name + " (" + std::strerror(errno) + ")";
 }
 
-// A dump that cannot be written is dropped: the older file under its name
-// stays as it was, the box says why, and the emulation goes on.
-void PsgDrop() {
-  const std::string message = PsgIoError("write", PsgFile.Target);
-  AbandonReplacement(PsgFile);
-  PsgRecording = 0;
+// The one write of the dump: the buffered records go to the file. A dump
+// that cannot be written is dropped: the older file under its name stays as
+// it was, the box says why, and the emulation goes on. False when nothing is
+// recorded (any more).
+bool PsgWriteBuffer() {
+  if (!PsgRecording)
+    return false;
+  if (PsgBufferLength > 0 && !AppendToReplacement(PsgFile, PsgBuffer, static_cast<size_t>(PsgBufferLength))) {
+    const std::string message = PsgIoError("write", PsgFile.Target);
+    AbandonReplacement(PsgFile);
+    PsgRecording = 0;
+    PsgFrameBytes = 0;
+    ShowMessageBox("ERROR", message);
+  }
   PsgBufferLength = 0;
-  PsgFrameBytes = 0;
-  ShowMessageBox("ERROR", message);
+  return PsgRecording != 0;
 }
 
-// False when the dump has been dropped.
-bool PsgWrite(const void *bytes, size_t n) {
-  if (n == 0 || AppendToReplacement(PsgFile, bytes, n))
-    return true;
-  PsgDrop();
-  return false;
+// Room for size more bytes in the buffer, writing it out when full; false
+// when the dump has been dropped.
+bool PsgRoomFor(int32_t size) { return PsgBufferLength + size <= PsgBufferSize || PsgWriteBuffer(); }
+
+// Bytes that are no records (header, frame marker) into the buffer.
+bool PsgPut(const uint8_t *bytes, int32_t size) {
+  if (!PsgRoomFor(size))
+    return false;
+  std::memcpy(PsgBuffer + PsgBufferLength, bytes, static_cast<size_t>(size));
+  PsgBufferLength += size;
+  return true;
 }
 
 // The dump takes its name: a stop, or the end of the program.
@@ -94,11 +106,8 @@ void PsgAppendRecord(uint8_t reg, uint8_t value) {
     return;
   const int32_t size = ExtPsg ? 5 : 2;
   // A frame with many writes is written out as the buffer fills.
-  if (PsgBufferLength + size > PsgBufferSize) {
-    PsgFlush();
-    if (!PsgRecording)
-      return;
-  }
+  if (!PsgRoomFor(size))
+    return;
   uint8_t *r = PsgBuffer + PsgBufferLength;
   r[0] = reg;
   r[1] = value;
@@ -113,8 +122,7 @@ void PsgAppendRecord(uint8_t reg, uint8_t value) {
 }
 
 void PsgFlush() {
-  if (PsgRecording && PsgBufferLength > 0 && !PsgWrite(PsgBuffer, static_cast<size_t>(PsgBufferLength)))
-    return;
+  PsgWriteBuffer();
   PsgBufferLength = 0;
 }
 
@@ -122,8 +130,7 @@ void PsgFrameEnd() {
   if (!PsgRecording)
     return;
   static const uint8_t marker[5] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  PsgFlush();
-  if (!PsgRecording || !PsgWrite(marker, ExtPsg ? 5 : 1))
+  if (!PsgPut(marker, ExtPsg ? 5 : 1) || !PsgWriteBuffer())
     return;
   OverflowCheck();
   PsgFrameBytes = 0;
@@ -139,14 +146,12 @@ void PsgStart(const std::string &path, PsgHeaderKind kind) {
   PsgRecording = 1;
   uint8_t header[16];
   PsgBuildHeader(kind, header);
-  PsgWrite(header, sizeof header);
+  if (PsgPut(header, sizeof header))
+    PsgWriteBuffer();
 }
 
 void PsgStop() {
-  if (!PsgRecording)
-    return;
-  PsgFlush();
-  if (!PsgRecording)
+  if (!PsgWriteBuffer())
     return;
   OverflowCheck();
   PsgFrameBytes = 0;

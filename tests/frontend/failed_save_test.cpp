@@ -293,4 +293,33 @@ TEST_F(FailedSaves, ASaveWithRoomWritesTheWholeFile) {
   }
 }
 
+// The older file a link into another folder (a relative one, as a dotfile
+// manager makes it): the save goes to the file the link names, whole, and the
+// link stays. F12 makes a fresh name and has no older file.
+TEST_F(FailedSaves, ASaveOverALinkWritesTheLinkedFileAndKeepsTheLink) {
+  int n = 0;
+  for (const Saver &s : Savers()) {
+    if (!s.older)
+      continue;
+    SCOPED_TRACE(s.what);
+    const std::string name = "case" + std::to_string(++n);
+    const fs::path folder = work_ / name, files = work_ / (name + "-files");
+    fs::create_directory(folder);
+    fs::create_directory(files);
+    kvtest::WriteFileBytes(files / s.older, s.olderBytes);
+    const fs::path to = fs::path("..") / (name + "-files") / s.older;
+    fs::create_symlink(to, folder / s.older);
+    s.save(folder);
+    EXPECT_EQ(Joined(Messages()), "");
+    EXPECT_EQ(Listing(folder), std::vector<std::string>{s.older});
+    if (fs::is_symlink(folder / s.older)) {
+      EXPECT_EQ(fs::read_symlink(folder / s.older), to);
+    } else {
+      ADD_FAILURE() << "the link is gone";
+    }
+    EXPECT_EQ(Listing(files), std::vector<std::string>{s.older});
+    EXPECT_EQ(s.whole(files / s.older), "");
+  }
+}
+
 } // namespace

@@ -186,6 +186,31 @@ TEST_F(MenuTree, OneInstanceThatCannotBeStoredIsSaidOnceAndHeldInMemory) {
   }
 }
 
+// A "kstv.ini" that is a link into another folder, as a dotfile manager keeps
+// it: a setting changed from the menu reaches the link's file, and the link
+// stays.
+TEST_F(MenuTree, ASettingReachesTheFileThatKstvIniLinksTo) {
+  namespace fs = std::filesystem;
+  const fs::path dotfiles = dir_ / "dotfiles";
+  fs::create_directory(dotfiles);
+  fs::rename(IniPath(), dotfiles / "kstv.ini");
+  fs::create_symlink("../dotfiles/kstv.ini", IniPath());
+  const Values before = IniSnapshot(dotfiles / "kstv.ini");
+  IniFile ini(ProgramDir + "kstv.ini");
+  SettingsIni = &ini;
+  const uint8_t start = OneInstance;
+  Item("oneinstanceMenu")->trigger();
+  SettingsIni = ini_.get();
+
+  ASSERT_TRUE(fs::is_symlink(IniPath())) << "the link is gone";
+  EXPECT_EQ(fs::read_symlink(IniPath()), "../dotfiles/kstv.ini");
+  EXPECT_EQ(IniChanges(before, IniSnapshot(dotfiles / "kstv.ini")),
+            (Values{{"GUI/ONEINSTANCE", start ? "0" : "1"}}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), {}), 1) << "nothing beside the file";
+  for (const auto &e : fs::directory_iterator(stage_))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
 TEST_F(MenuTree, SoundDriveAlsoArmsTheChannels) {
   SounDriveOn = 0;
   SounDriveArmed = SounDriveUsed = 0;

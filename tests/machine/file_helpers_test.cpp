@@ -2,6 +2,8 @@
 // snapshot reads from a file or the ZIP browser's memory copy.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -122,6 +124,115 @@ TEST_F(FileHelpers, AWriteThatStopsPartWayLeavesTheOldFileAndNothingElse) {
   });
   EXPECT_EQ(child, "");
   EXPECT_EQ(kvtest::ReadFileBytes(target), Bytes(data.begin(), data.begin() + 1000));
+}
+
+// A name that is a link, as a dotfile manager keeps settings: the save goes
+// to the file the link finally names, through any chain of links (a relative
+// target read from the link's own folder), and the links stay as they were.
+TEST_F(FileHelpers, ReplaceFileWithWritesThroughLinksAndKeepsThem) {
+  namespace fs = std::filesystem;
+  const Bytes data = Counting(5000);
+  const fs::path links = dir / "links", real = dir / "real", other = dir / "other";
+  for (const fs::path &p : {links, real, other})
+    fs::create_directory(p);
+  const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write;
+  struct Case {
+    const char *what;
+    std::vector<std::pair<fs::path, fs::path>> chain; // each link and what it holds
+    fs::path file;                                    // the file the chain names
+    bool exists;
+  };
+  const Case cases[] = {
+      {"a link", {{links / "a.sna", real / "a.sna"}}, real / "a.sna", true},
+      {"a link to a link", {{links / "b.sna", other / "b.sna"}, {other / "b.sna", "../real/b.sna"}}, real / "b.sna",
+       true},
+      {"a relative link", {{links / "c.sna", "../real/c.sna"}}, real / "c.sna", true},
+      {"a link to a file not made yet", {{links / "d.sna", "../real/d.sna"}}, real / "d.sna", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.exists) {
+      kvtest::WriteFileText(c.file, "old");
+      fs::permissions(c.file, privateMode);
+    }
+    for (const auto &[link, to] : c.chain)
+      fs::create_symlink(to, link);
+    const fs::path name = c.chain.front().first;
+    ASSERT_TRUE(ReplaceFileWith(name.string(), data.data(), data.size())) << std::strerror(errno);
+    for (const auto &[link, to] : c.chain) {
+      ASSERT_TRUE(fs::is_symlink(link)) << link;
+      EXPECT_EQ(fs::read_symlink(link), to);
+    }
+    EXPECT_EQ(kvtest::ReadFileBytes(c.file), data);
+    if (c.exists) {
+      EXPECT_EQ(fs::status(c.file).permissions() & fs::perms::all, privateMode);
+    }
+  }
+  // Nothing beside the links or the files but what the cases made.
+  auto count = [](const fs::path &folder) { return std::distance(fs::directory_iterator(folder), {}); };
+  EXPECT_EQ(count(links), 4);
+  EXPECT_EQ(count(real), 4);
+  EXPECT_EQ(count(other), 1);
+
+  // A chain that never ends, and a link into a folder that is not there.
+  fs::create_symlink("e2.sna", links / "e1.sna");
+  fs::create_symlink("e1.sna", links / "e2.sna");
+  fs::create_symlink(dir / "no" / "f.sna", links / "f.sna");
+  const std::pair<fs::path, int> refused[] = {{links / "e1.sna", ELOOP}, {links / "f.sna", ENOENT}};
+  for (const auto &[name, err] : refused) {
+    SCOPED_TRACE(name.string());
+    errno = 0;
+    EXPECT_FALSE(ReplaceFileWith(name.string(), data.data(), data.size()));
+    EXPECT_EQ(errno, err);
+    EXPECT_TRUE(fs::is_symlink(name));
+  }
+  EXPECT_EQ(count(links), 7);
+  EXPECT_FALSE(fs::exists(dir / "no"));
+}
+
+// A write through a link that stops part-way leaves the link, its file and
+// both folders as they were; one within the limit then reaches the file.
+TEST_F(FileHelpers, AFailedWriteThroughALinkLeavesTheLinkAndItsFile) {
+  namespace fs = std::filesystem;
+  const fs::path links = dir / "links", real = dir / "real";
+  fs::create_directory(links);
+  fs::create_directory(real);
+  const Bytes old = Counting(3000), data = Counting(5000);
+  kvtest::WriteFileBytes(real / "old.sna", old);
+  fs::create_symlink("../real/old.sna", links / "old.sna");
+  const std::string child = kvtest::InChildWithFileSizeLimit(1000, [&]() -> std::string {
+    errno = 0;
+    if (ReplaceFileWith((links / "old.sna").string(), data.data(), data.size()) || errno != EFBIG)
+      return std::string("the write: ") + std::strerror(errno);
+    if (!fs::is_symlink(links / "old.sna") || fs::read_symlink(links / "old.sna") != "../real/old.sna")
+      return "the link changed";
+    if (kvtest::ReadFileBytes(real / "old.sna") != old)
+      return "the file changed";
+    if (std::distance(fs::directory_iterator(links), {}) != 1 || std::distance(fs::directory_iterator(real), {}) != 1)
+      return "a file is left behind";
+    return ReplaceFileWith((links / "old.sna").string(), data.data(), 1000) ? "" : "1000 bytes";
+  });
+  EXPECT_EQ(child, "");
+  ASSERT_TRUE(fs::is_symlink(links / "old.sna"));
+  EXPECT_EQ(fs::read_symlink(links / "old.sna"), "../real/old.sna");
+  EXPECT_EQ(kvtest::ReadFileBytes(real / "old.sna"), Bytes(data.begin(), data.begin() + 1000));
+  EXPECT_EQ(std::distance(fs::directory_iterator(real), {}), 1);
+}
+
+// A replacement dropped unfinished closes and removes its fresh file.
+TEST_F(FileHelpers, AReplacementDroppedUnfinishedLeavesNothing) {
+  const std::string target = (dir / "a.sna").string();
+  int fd = -1;
+  {
+    ReplacementFile f;
+    ASSERT_TRUE(BeginReplacement(f, target));
+    ASSERT_TRUE(AppendToReplacement(f, "x", 1));
+    fd = f.Fd;
+  }
+  errno = 0;
+  EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "the descriptor is still open";
+  EXPECT_EQ(errno, EBADF);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST_F(FileHelpers, SeekByteKeepsTheRecordSize) {
