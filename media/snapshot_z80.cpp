@@ -147,29 +147,73 @@ PageLayout LayoutOf(uint8_t hw, bool v3, bool own) {
   return hw <= 4 ? PageLayout::Pages128 : PageLayout::None;
 }
 
-// Walks the blocks the load of that layout will read, as it reads them (up
-// to the end of the file, or the first failed block where a failure ends
-// the load): false when one of them is cut short.
-bool BlocksWhole(BlockCursor c, PageBlock &b, PageLayout layout, bool withCard) {
-  int count = 0;
-  bool stopOnFailure = false;
+// What a block the load reads is for.
+enum class BlockUse : uint8_t { Page48, Passed, Page128, Bank, CardChunk };
+
+// Blocks of one use in a row: Count of them are read, the file must hold the
+// first Needed; with EndOnFailure a block that fails ends the load.
+struct BlockRun {
+  BlockUse Use;
+  int Count;
+  int Needed;
+  bool EndOnFailure;
+};
+
+// The blocks a layout's load reads, in file order; what follows them (more
+// pages, an SLT trailer) is not read as blocks.
+struct BlockPlan {
+  BlockRun Runs[3];
+  int RunCount;
+};
+
+// A 16K file (a 48K-mode file with the 16K mark) holds page 8 only.
+BlockPlan PlanOf(PageLayout layout, bool withCard, bool sixteenK) {
   switch (layout) {
-  case PageLayout::None: return true;
-  case PageLayout::Pages48: count = 3; break;
-  case PageLayout::Hardware2: count = 5, stopOnFailure = true; break;
-  case PageLayout::Pages128: count = 8; break;
-  case PageLayout::Own: count = BankCount + (withCard ? GSChunkCount : 0), stopOnFailure = true; break;
+  case PageLayout::None: break;
+  case PageLayout::Pages48: return {{{BlockUse::Page48, 3, sixteenK ? 1 : 3, false}}, 1};
+  case PageLayout::Hardware2:
+    return {{{BlockUse::Page48, 2, 2, true}, {BlockUse::Passed, 2, 2, true}, {BlockUse::Page48, 1, 1, true}}, 3};
+  case PageLayout::Pages128: return {{{BlockUse::Page128, 8, 8, false}}, 1};
+  case PageLayout::Own:
+    return {{{BlockUse::Bank, BankCount, BankCount, true}, {BlockUse::CardChunk, GSChunkCount, GSChunkCount, true}},
+            withCard ? 2 : 1};
   }
-  for (int i = 0; i < count && c.Pos < c.View.Size; ++i) {
-    if (!c.View.Has(c.Pos, 3))
-      return false; // a block header cut inside
-    ReadBlock(c, b);
-    if (b.Short)
-      return false;
-    if (!b.Ok && stopOnFailure)
-      return true;
+  return {{}, 0};
+}
+
+// What the walk found.
+struct Walked {
+  bool Cut = false;     // a block is cut short
+  bool Missing = false; // the file ends before a block it must hold
+  int RunsDone = 0;     // runs read with no failed block ending the load
+};
+
+// The one walk of the page blocks, for the check (place does nothing) and
+// for the load: each block read is given to place with its use; the walk
+// stops at the first cut block, a missing one, or a failure that ends the
+// load. A file may end after the needed blocks of a run.
+template <typename Place> Walked WalkBlocks(BlockCursor &c, PageBlock &b, const BlockPlan &plan, Place place) {
+  Walked w;
+  for (int r = 0; r < plan.RunCount; ++r) {
+    const BlockRun &run = plan.Runs[r];
+    for (int i = 0; i < run.Count; ++i) {
+      if (c.Pos >= c.View.Size) {
+        w.Missing = i < run.Needed;
+        if (w.Missing)
+          return w;
+        break;
+      }
+      if (!ReadBlock(c, b) || b.Short) { // cut inside its header or its data
+        w.Cut = true;
+        return w;
+      }
+      place(run.Use, b);
+      if (!b.Ok && run.EndOnFailure)
+        return w;
+    }
+    ++w.RunsDone;
   }
-  return true;
+  return w;
 }
 
 // Produced bytes through the write map from address upwards.
@@ -198,82 +242,49 @@ void PlainExtendedPaging(bool for48K) {
   }
 }
 
+// Where a decoded block goes, by its number.
+
 // 48K mode: pages 4, 5 and 8 at 8000, C000 and 4000; other numbers are
 // not 48K RAM and are passed over.
-bool UnpackZ80Page48(BlockCursor &c, PageBlock &b) {
+void UnpackZ80Page48(const PageBlock &b) {
   ReplayPortOut(0x7FFD, 0x30);
-  if (!ReadBlock(c, b))
-    return false;
   switch (b.Page) {
   case 4: WriteThroughMap(0x8000, b); break;
   case 5: WriteThroughMap(0xC000, b); break;
   case 8: WriteThroughMap(0x4000, b); break;
   default: break;
   }
-  return b.Ok;
 }
 
 // 128K mode: page n is RAM page n - 3, paged in at C000; other numbers
 // would write paging bits into 7FFD and are passed over.
-bool UnpackZ80Page(BlockCursor &c, PageBlock &b) {
-  if (!ReadBlock(c, b))
-    return false;
+void UnpackZ80Page(const PageBlock &b) {
   if (b.Page >= 3 && b.Page <= 10) {
     ReplayPortOut(0x7FFD, static_cast<uint8_t>(b.Page - 3));
     WriteThroughMap(0xC000, b);
   }
-  return b.Ok;
 }
 
-bool SkipZ80Page(BlockCursor &c, PageBlock &b) { return ReadBlock(c, b) && b.Ok; }
-
 // Own variant: block n straight into bank n of MemoryBanks.
-bool UnpackZ80PageExt(BlockCursor &c, PageBlock &b) {
-  if (!ReadBlock(c, b))
-    return false;
+void UnpackZ80PageExt(const PageBlock &b) {
   if (b.Page < BankCount)
     std::memcpy(&MemoryBanks[static_cast<size_t>(b.Page) * BankSize], b.Data, b.Produced);
-  return b.Ok;
 }
 
 // Own variant: block n into the card's 16 KB chunk n.
-bool UnpackZ80PageGS(BlockCursor &c, PageBlock &b) {
-  if (!ReadBlock(c, b))
-    return false;
+void UnpackZ80PageGS(const PageBlock &b) {
   if (b.Page < GSChunkCount)
     std::memcpy(&GSMemoryBanks[static_cast<size_t>(b.Page) * GSChunkSize], b.Data, b.Produced);
-  return b.Ok;
 }
 
-void LoadPages48(BlockCursor &c, PageBlock &b, int count, bool stopOnFailure) {
-  PlainExtendedPaging(true);
-  for (int i = 0; i < count && c.Pos < c.View.Size; ++i)
-    if (!UnpackZ80Page48(c, b) && stopOnFailure)
-      return;
-}
-
-void LoadPages128(BlockCursor &c, PageBlock &b) {
-  const uint8_t saved7FFD = Port7FFD; // from the header; the page writes change it
-  PagingEnabled = 1;
-  PlainExtendedPaging(false);
-  for (int i = 0; i < 8 && c.Pos < c.View.Size; ++i)
-    UnpackZ80Page(c, b);
-  ReplayPortOut(0x7FFD, saved7FFD);
-}
-
-// Version 2 hardware 2: two pages, two passed over, one more; then the
-// port write the format's loader has always made.
-void LoadPagesHardware2(BlockCursor &c, PageBlock &b) {
-  PlainExtendedPaging(true);
-  for (int i = 0; i < 2; ++i)
-    if (!UnpackZ80Page48(c, b))
-      return;
-  for (int i = 0; i < 2; ++i)
-    if (!SkipZ80Page(c, b))
-      return;
-  if (!UnpackZ80Page48(c, b))
-    return;
-  PortOut(0x7FFC, 0x30);
+void PlaceBlock(BlockUse use, const PageBlock &b) {
+  switch (use) {
+  case BlockUse::Page48: UnpackZ80Page48(b); break;
+  case BlockUse::Passed: break; // read and dropped
+  case BlockUse::Page128: UnpackZ80Page(b); break;
+  case BlockUse::Bank: UnpackZ80PageExt(b); break;
+  case BlockUse::CardChunk: UnpackZ80PageGS(b); break;
+  }
 }
 
 // Version 1 body: runs from 4000 upwards, each byte to put, until the
@@ -520,22 +531,45 @@ void ReadSltTable(const SnapView &v, size_t trailer) {
 
 // ---- Loading ----
 
-void LoadOwnPages(BlockCursor &c, PageBlock &b, const SnapView &v, const SnapView &state, bool withCard) {
+void LoadOwnPages(BlockCursor &c, PageBlock &b, const BlockPlan &plan, const SnapView &v, const SnapView &state) {
   const uint8_t flags = v.U8(36);
   PagingEnabled = 1;
   TrdosActive = flags & 1;
   Pent512 = (flags >> 2) & 1;
-  for (int i = 0; i < BankCount; ++i)
-    if (!UnpackZ80PageExt(c, b))
-      return;
-  ReplayPortOut(0x7FFD, Port7FFD);
-  if (!withCard)
-    return;
-  for (int i = 0; i < GSChunkCount; ++i)
-    if (!UnpackZ80PageGS(c, b))
-      return;
-  ApplyStateBlock(state);
-  RestorePortsPending = 1;
+  const int done = WalkBlocks(c, b, plan, PlaceBlock).RunsDone;
+  if (done >= 1) // the banks
+    ReplayPortOut(0x7FFD, Port7FFD);
+  if (done == 2) { // the card's chunks
+    ApplyStateBlock(state);
+    RestorePortsPending = 1;
+  }
+}
+
+// The pages by their layout, with the port writes around them.
+void LoadPages(BlockCursor &c, PageBlock &b, PageLayout layout, const BlockPlan &plan, const SnapView &v,
+               const SnapView &state) {
+  switch (layout) {
+  case PageLayout::None: break;
+  case PageLayout::Pages48:
+    PlainExtendedPaging(true);
+    WalkBlocks(c, b, plan, PlaceBlock);
+    break;
+  case PageLayout::Hardware2:
+    // Then the port write the format's loader has always made.
+    PlainExtendedPaging(true);
+    if (WalkBlocks(c, b, plan, PlaceBlock).RunsDone == plan.RunCount)
+      PortOut(0x7FFC, 0x30);
+    break;
+  case PageLayout::Pages128: {
+    const uint8_t saved7FFD = Port7FFD; // from the header; the page writes change it
+    PagingEnabled = 1;
+    PlainExtendedPaging(false);
+    WalkBlocks(c, b, plan, PlaceBlock);
+    ReplayPortOut(0x7FFD, saved7FFD);
+    break;
+  }
+  case PageLayout::Own: LoadOwnPages(c, b, plan, v, state); break;
+  }
 }
 
 } // namespace
@@ -600,12 +634,20 @@ std::string LoadZ80Image(const std::vector<uint8_t> &file, const SnapshotPrepare
   const bool packedV1 = v.U8(12) != 0xFF && (v.U8(12) & 0x20);
   const bool blocks = v2 || v3 || own;
   const PageLayout layout = blocks ? LayoutOf(v.U8(34), v3, own) : PageLayout::None;
+  const bool sixteenK = layout == PageLayout::Pages48 && (v.U8(37) & 0x80); // the format's 16K mark
+  const BlockPlan plan = PlanOf(layout, withCard, sixteenK);
   auto block = blocks ? std::make_unique<PageBlock>() : nullptr;
   const BlockCursor first{v, ExtraStart + need};
   if (!paged && !V1BodyWhole(v, packedV1))
     return "Z80 file is corrupted: the memory is cut short";
-  if (blocks && !BlocksWhole(first, *block, layout, withCard))
-    return "Z80 file is corrupted: a page block is cut short";
+  if (blocks) {
+    BlockCursor probe = first;
+    const Walked w = WalkBlocks(probe, *block, plan, [](BlockUse, const PageBlock &) {});
+    if (w.Cut)
+      return "Z80 file is corrupted: a page block is cut short";
+    if (w.Missing)
+      return "Z80 file is corrupted: a page is missing";
+  }
 
   StartSnapshotLoad(prepare);
   PentExtension = 0;
@@ -618,13 +660,7 @@ std::string LoadZ80Image(const std::vector<uint8_t> &file, const SnapshotPrepare
   } else if (blocks) {
     BlockCursor c = first;
     ExtraHeaderToMachine(v);
-    switch (layout) {
-    case PageLayout::None: break;
-    case PageLayout::Pages48: LoadPages48(c, *block, 3, false); break;
-    case PageLayout::Hardware2: LoadPagesHardware2(c, *block); break;
-    case PageLayout::Pages128: LoadPages128(c, *block); break;
-    case PageLayout::Own: LoadOwnPages(c, *block, v, state, withCard); break;
-    }
+    LoadPages(c, *block, layout, plan, v, state);
     if (!own && SltMode)
       ReadSltTable(v, std::min(c.Pos, v.Size));
   }

@@ -3,7 +3,7 @@
 // file selectors of the snapshot menu, the monitor's quick menu and the
 // TR-DOS menu): each is said in a box, the program goes on, and the machine,
 // drive A, the pulse tape, the TAP and the sampled recording stay exactly as
-// they were.
+// they were. A 16K Z80 snapshot, whole with page 8 alone, still loads.
 #include "file_open_fixture.h"
 
 #include <cctype>
@@ -197,6 +197,20 @@ Bytes ShortRun() {
   f = Join(f, Z80Block(5, Runs(64, 0x44), 256));
   return Join(f, Z80Block(8, Runs(64, 0x55), 256));
 }
+// Files that end where a block would begin, before the pages their machine
+// reads: a version 3 48K with pages 8 and 4 stored raw, a 128K with seven
+// of its eight.
+Bytes TwoPages48() {
+  Bytes f = Join(Z80Header(true, 54), Z80Block(8, Bytes(BankSize, 0x81), 0xFFFF));
+  return Join(f, Z80Block(4, Bytes(BankSize, 0x82), 0xFFFF));
+}
+Bytes SevenPages128() {
+  Bytes f = Z80Header(true, 54);
+  f[34] = 4;
+  for (uint8_t page = 3; page < 10; ++page)
+    f = Join(f, Z80Block(page, Runs(64, page), 256));
+  return f;
+}
 Bytes UnsignedSp() { return Bytes(100, 0); }
 Bytes UnknownTzxBlock() { return {'Z', 'X', 'T', 'a', 'p', 'e', '!', 0x1A, 1, 20, 0x16, 0, 0, 0, 0}; }
 Bytes NotPzx() { return {'h', 'e', 'l', 'l', 'o'}; }
@@ -243,9 +257,17 @@ const Case Cases[] = {
     {"cutv3.z80", CutV3, Way::ZipMember, "Z80 file is corrupted"},
     {"shortrun.z80", ShortRun, Way::SnapshotSelector, "Z80 file is corrupted"},
     {"shortrun.z80", ShortRun, Way::MonitorSelector, "Z80 file is corrupted"},
+    // Z80 files that end between blocks, before their machine's pages.
+    {"twopages48.z80", TwoPages48, Way::Open, "Z80 file is corrupted: a page is missing"},
+    {"twopages48.z80", TwoPages48, Way::Recent, "Z80 file is corrupted: a page is missing"},
+    {"twopages48.z80", TwoPages48, Way::SnapshotSelector, "Z80 file is corrupted: a page is missing"},
+    {"sevenpages128.z80", SevenPages128, Way::Drop, "Z80 file is corrupted: a page is missing"},
+    {"sevenpages128.z80", SevenPages128, Way::ZipMember, "Z80 file is corrupted: a page is missing"},
+    {"sevenpages128.z80", SevenPages128, Way::MonitorSelector, "Z80 file is corrupted: a page is missing"},
 };
 
-class RefusedFiles : public ::testing::TestWithParam<Case> {
+// A running 48K machine with media in place, and the ways a file comes in.
+class FilesBroughtIn : public ::testing::Test {
 protected:
   void SetUp() override {
     kvtest::EnsureQtApplication();
@@ -353,6 +375,8 @@ protected:
   ScriptedChooser chooser;
 };
 
+class RefusedFiles : public FilesBroughtIn, public ::testing::WithParamInterface<Case> {};
+
 TEST_P(RefusedFiles, AreSaidAndChangeNothing) {
   const Case &c = GetParam();
   const Bytes bytes = c.make ? c.make() : Bytes{};
@@ -388,5 +412,33 @@ std::string CaseName(const testing::TestParamInfo<Case> &info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWayIn, RefusedFiles, testing::ValuesIn(Cases), CaseName);
+
+// The format's 16K snapshot (48K hardware, bit 7 of byte 37) holds page 8
+// only: it loads without a word, the pages it lacks as they were.
+TEST_F(FilesBroughtIn, SixteenKZ80WithPageEightOnlyLoads) {
+  for (Way way : {Way::Open, Way::Drop, Way::SnapshotSelector, Way::ZipMember}) {
+    SCOPED_TRACE(WayName(way));
+    for (const uint16_t version : {uint16_t{23}, uint16_t{54}}) {
+      SCOPED_TRACE(version);
+      const uint8_t fill = static_cast<uint8_t>(0x10 + static_cast<int>(way) + version);
+      Bytes f = Z80Header(true, version);
+      f[34] = version == 23 ? 1 : 0;
+      f[37] = 0x80;
+      f = Join(f, Z80Block(8, Runs(64, fill), 256));
+      std::memset(&MemoryBanks[2 * BankSize], 0x5C, BankSize); // 8000-BFFF
+      std::memset(&MemoryBanks[0], 0xC0, BankSize);            // C000-FFFF
+      gui.messages.clear();
+      Bring(way, "small.z80", &f);
+      EXPECT_TRUE(gui.messages.empty()) << testing::PrintToString(gui.messages);
+      EXPECT_EQ(MainCpu.PC, 0x8000u);
+      EXPECT_EQ(MemReadByte(0x4000), fill);
+      EXPECT_EQ(MemReadByte(0x7FFF), fill);
+      EXPECT_EQ(MemReadByte(0x8000), 0x5C);
+      EXPECT_EQ(MemReadByte(0xC000), 0xC0);
+      EXPECT_NE(CaptionFileTitle.find(way == Way::ZipMember ? "archive.zip" : "small.z80"), std::string::npos)
+          << CaptionFileTitle;
+    }
+  }
+}
 
 } // namespace

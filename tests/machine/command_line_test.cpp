@@ -8,13 +8,17 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
+#include "cpu/z80_core.h"
 #include "debugger/port_log.h"
 #include "frontend/builtin_menus.h"
 #include "machine/fatal_error.h"
 #include "machine/file_helpers.h"
 #include "machine/machine_state.h"
+#include "machine/memory_banks.h"
 #include "machine/rom_sets.h"
 #include "machine/settings.h"
 #include "media/beta_disk.h"
@@ -180,6 +184,42 @@ TEST(CommandLineDeath, DamagedFilesEndTheProgramWithTheirMessage) {
         << c.file;
   }
   EXPECT_EQ(CommandLineLoading, 0) << "only while the arguments are taken";
+}
+
+// A Z80 file named here that ends between its page blocks, before the pages
+// its machine reads, is said as when the machine runs, and not loaded.
+TEST(CommandLine, Z80FilesMissingAPageAreSaidAndNotLoaded) {
+  kvtest::ProgramFolder f;
+  auto z80 = [](uint8_t hardware, std::initializer_list<uint8_t> pages) {
+    std::vector<uint8_t> b(30 + 2 + 54, 0);
+    b[12] = 0x20;
+    b[30] = 54; // version 3
+    b[34] = hardware;
+    for (uint8_t page : pages) {
+      b.insert(b.end(), {0xFF, 0xFF, page}); // stored raw
+      b.insert(b.end(), BankSize, page);
+    }
+    return b;
+  };
+  const struct {
+    const char *file;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"twopages48.z80", z80(0, {8, 4})},                    // 48K, pages 8 and 4 of three
+      {"sevenpages128.z80", z80(4, {3, 4, 5, 6, 7, 8, 9})}, // 128K, seven of eight
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    kvtest::WriteFileBytes(f / c.file, c.bytes);
+    std::memset(MemoryBanks, 0x5E, 8 * BankSize);
+    MainCpu.PC = 0x1234;
+    f.gui.messages.clear();
+    ParseCommandLine(Args({(f / c.file).string()}));
+    EXPECT_THAT(f.gui.messages,
+                testing::ElementsAre(HasSubstr("Z80 file is corrupted: a page is missing: " + (f / c.file).string())));
+    EXPECT_EQ(MainCpu.PC, 0x1234u);
+    EXPECT_TRUE(std::all_of(MemoryBanks, MemoryBanks + 8 * BankSize, [](uint8_t b) { return b == 0x5E; }));
+  }
 }
 
 TEST(CommandLine, TimingRunSetsTheStepCountAndCreatesTheDump) {

@@ -1,7 +1,8 @@
 // Z80 snapshots: the run-length code, round trips of version 2 (Sinclair)
 // and the own variant (every other family, with and without the General
 // Sound card), the checks on the own variant's state block, version 1 and 3
-// files made here, and the limits on page numbers and block sizes.
+// files made here, the limits on page numbers and block sizes, and files
+// that end before the pages their layout reads.
 #include <array>
 
 #include "frontend/window_caption.h"
@@ -395,6 +396,8 @@ TEST_F(Z80SnapTest, VersionThreeRawPagesAndUnknownHeaderLength) {
   Bytes page6 = {0xED, 0xED, 0x00, 0x66, 0xED, 0xED, 0x10, 0x67};      // RAM 6
   const Bytes cutAfter = f;
   AppendBlock(f, 9, Join(page6, Join(Repeat({0xED, 0xED, 0x00, 0x68}, 62), {0xED, 0xED, 0xF0, 0x68})));
+  for (uint8_t rom : {0, 1, 0, 1}) // the rest of the eight: passed over
+    AppendBlock(f, rom, Repeat({0xED, 0xED, 0x00, 0x56}, 64));
   ASSERT_EQ(LoadZ80Image(f), "");
   EXPECT_EQ(MainCpu.PC, 0x9000u);
   EXPECT_EQ(Port7FFD, 0x13);
@@ -426,17 +429,21 @@ TEST_F(Z80SnapTest, VersionThreeRawPagesAndUnknownHeaderLength) {
     for (int b = 0; b < 8; ++b)
       EXPECT_EQ(MemoryBanks[b * BankSize], 0x77) << "bank " << b;
   }
-  // Cut where a block would begin: the pages there are loaded.
+  // Cut where a block would begin, before the eight the 128K reads: refused.
   ResetMachine(FamilySinclair, Model128K);
-  ASSERT_EQ(LoadZ80Image(cutAfter), "");
-  EXPECT_EQ(MemoryBanks[0], 0x44);
+  std::memset(&MemoryBanks[0], 0x77, 8 * BankSize);
+  EXPECT_EQ(LoadZ80Image(cutAfter), "Z80 file is corrupted: a page is missing");
+  EXPECT_EQ(MemoryBanks[0], 0x77);
 
   // The 55-byte form (1FFD after the header) loads like 54.
   f = Header(0, 0x20);
   AppendExtra(f, 55, 4, 0x13);
   AppendBlock(f, 3, Bytes(BankSize, 0x45), 0xFFFF);
+  for (uint8_t page = 4; page <= 10; ++page)
+    AppendBlock(f, page, Repeat({0xED, 0xED, 0x00, page}, 64));
   ASSERT_EQ(LoadZ80Image(f), "");
   EXPECT_EQ(MemoryBanks[0], 0x45);
+  EXPECT_EQ(MemoryBanks[7 * BankSize], 10);
 
   // Another extra header length: registers only, PC stays 0.
   std::memset(&MemoryBanks[0], 0x77, 8 * BankSize);
@@ -455,10 +462,95 @@ TEST_F(Z80SnapTest, VersionThreeRawPagesAndUnknownHeaderLength) {
   AppendExtra(f, 54, 0, 0x30);
   AppendBlock(f, 8, Repeat({0xED, 0xED, 0x00, 0xAA}, 65));
   AppendBlock(f, 0, Repeat({0xED, 0xED, 0x00, 0x55}, 64)); // the ROM's number: passed over
+  AppendBlock(f, 11, Repeat({0xED, 0xED, 0x00, 0x56}, 64)); // not 48K RAM: passed over
   ASSERT_EQ(LoadZ80Image(f), "");
   EXPECT_EQ(MemReadByte(0x7FFF), 0xAA);
   EXPECT_EQ(MemReadByte(0x8000), 0x77);
   EXPECT_EQ(MemReadByte(0xC000), 0x77);
+}
+
+// Where each block of a file begins, from the first one on.
+std::vector<size_t> BlockStarts(const Bytes &f, size_t first) {
+  std::vector<size_t> at;
+  for (size_t p = first; p + 3 <= f.size(); p += 3 + (f[p] | f[p + 1] << 8))
+    at.push_back(p);
+  return at;
+}
+
+// A version 2 or 3 file of raw pages, each filled with its number.
+Bytes RawPages(uint16_t extra, uint8_t hardware, std::initializer_list<uint8_t> pages, uint8_t byte37 = 0) {
+  Bytes f = Header(0, 0x20);
+  AppendExtra(f, extra, hardware, 0x30);
+  f[37] = byte37;
+  for (uint8_t page : pages)
+    AppendBlock(f, page, Bytes(BankSize, page), 0xFFFF);
+  return f;
+}
+
+Bytes Cut(const Bytes &f, size_t size) { return Bytes(f.begin(), f.begin() + static_cast<long>(size)); }
+
+TEST_F(Z80SnapTest, FilesEndingBeforeTheirPagesAreRefusedBeforeAnyChange) {
+  const Z80Case on48{"", FamilySinclair, Model48K, false, 0x30, 0};
+  const Z80Case on128{"", FamilySinclair, Model128K, false, 0x00, 0};
+  const Z80Case onPentagon{"", FamilyPentagon, Model128K, true, 0x00, 0};
+  SetUpMachine(onPentagon, 4);
+  const Bytes own = SaveZ80Image();
+  const std::vector<size_t> ownBlocks = BlockStarts(own, 32 + 23 + MachineStateBlockSize);
+  ASSERT_EQ(ownBlocks.size(), size_t{BankCount + GSChunkCount});
+  const struct {
+    const char *name;
+    Bytes file;
+    const Z80Case &machine;
+  } cuts[] = {
+      {"version 3 48K with pages 8 and 4", RawPages(54, 0, {8, 4}), on48},
+      {"version 2 48K with page 8, no 16K mark", RawPages(23, 0, {8}), on48},
+      {"the 16K mark on a 128K", RawPages(54, 4, {3}, 0x80), on128},
+      {"version 3 128K with seven pages", RawPages(54, 4, {3, 4, 5, 6, 7, 8, 9}), on128},
+      {"version 2 128K with no page", RawPages(23, 3, {}), on128},
+      {"version 3 +3 with seven pages", RawPages(54, 7, {3, 4, 5, 6, 7, 8, 9}), on128},
+      {"version 2 hardware 2 with four of its five", RawPages(23, 2, {8, 4, 0, 1}), on48},
+      {"own variant without its last bank", Cut(own, ownBlocks[BankCount - 1]), onPentagon},
+      {"own variant without its last card chunk", Cut(own, ownBlocks.back()), onPentagon},
+  };
+  for (const auto &c : cuts) {
+    SCOPED_TRACE(c.name);
+    SetUpMachine(c.machine, 9);
+    const Machine before = Capture(c.machine);
+    EXPECT_EQ(LoadZ80Image(c.file), "Z80 file is corrupted: a page is missing");
+    ExpectSame(before, Capture(c.machine), c.machine);
+    EXPECT_EQ(RestorePortsPending, 0);
+  }
+
+  // What stored files rely on still loads: the 16K mark on a 48K-mode file
+  // with page 8 only, blocks after those the layout reads (even a cut one:
+  // it is not read), hardware whose pages are not read, a failed block where
+  // a failure ends the load.
+  Bytes extra = RawPages(54, 0, {4, 5, 8});
+  AppendBlock(extra, 9, Bytes(100, 0x99), 0xFFFF);
+  Bytes failedFirst = Header(0, 0x20);
+  AppendExtra(failedFirst, 23, 2, 0x30);
+  AppendBlock(failedFirst, 8, Repeat({0xED, 0xED, 0x00, 0xAA}, 65));
+  const struct {
+    const char *name;
+    Bytes file;
+    uint8_t at4000; // 0: not looked at
+  } kept[] = {
+      {"16K, version 2 hardware 1", RawPages(23, 1, {8}, 0x80), 8},
+      {"16K, version 3 hardware 0", RawPages(54, 0, {8}, 0x80), 8},
+      {"16K, version 3 hardware 3", RawPages(54, 3, {8}, 0x80), 8},
+      {"16K with all three pages", RawPages(54, 0, {4, 5, 8}, 0x80), 8},
+      {"48K with a fourth block", extra, 8},
+      {"version 3 hardware 10", RawPages(54, 10, {}), 0},
+      {"hardware 2 whose first block fails", failedFirst, 0xAA},
+  };
+  for (const auto &k : kept) {
+    SCOPED_TRACE(k.name);
+    SetUpMachine(on48, 9);
+    EXPECT_EQ(LoadZ80Image(k.file), "");
+    if (k.at4000) {
+      EXPECT_EQ(MemReadByte(0x4000), k.at4000);
+    }
+  }
 }
 
 } // namespace
