@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "machine/ini_file.h"
 #include "machine/machine_state.h"
@@ -15,7 +17,10 @@ namespace {
 constexpr const char *RecentSection = "RECENT";
 
 std::unique_ptr<IniFile> RecentIni;
-bool ListStored = true; // the file took every entry of the last change
+// The file took the last change. While it did not, the file's list lacks
+// entries only memory holds, and a change goes on from memory instead of
+// taking the file's list in its place.
+bool ListStored = true;
 
 void EnsureLoaded() {
   if (!RecentIni)
@@ -62,15 +67,13 @@ void AddRecentFile(const std::string &name) {
   RecentFiles.insert(RecentFiles.begin(), name);
   if (RecentFiles.size() > RecentFilesLimit)
     RecentFiles.resize(RecentFilesLimit);
-  // Every slot is written, so entries that dropped off leave no trace.
-  ListStored = true;
-  for (size_t i = 0; i < RecentFilesLimit; ++i) {
-    const std::string key = std::to_string(i + 1);
-    if (i < RecentFiles.size())
-      ListStored = RecentIni->WriteString(RecentSection, key, RecentFiles[i]) && ListStored;
-    else if (RecentIni->KeyExists(RecentSection, key))
-      ListStored = RecentIni->EraseKey(RecentSection, key) && ListStored;
-  }
+  // Every slot in one write, so the file never holds part of the list and
+  // entries that dropped off leave no trace.
+  std::vector<std::pair<std::string, std::optional<std::string>>> slots;
+  for (size_t i = 0; i < RecentFilesLimit; ++i)
+    slots.emplace_back(std::to_string(i + 1),
+                       i < RecentFiles.size() ? std::optional<std::string>(RecentFiles[i]) : std::nullopt);
+  ListStored = RecentIni->WriteKeys(RecentSection, slots);
   if (RecentFilesChanged)
     RecentFilesChanged();
 }

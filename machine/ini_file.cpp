@@ -23,6 +23,9 @@ std::string Trim(const std::string &s) {
   return s.substr(b, e - b);
 }
 
+// The line end holds a line break; the last line's may not.
+bool EndsLine(const std::string &end) { return !end.empty() && end.back() == '\n'; }
+
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int HexDigit(char c) {
@@ -141,24 +144,25 @@ IniFile::Text::Text(std::string all) {
     bom = true;
     all.erase(0, 3);
   }
-  if (all.empty())
-    return;
-  finalEol = all.back() == '\n';
   size_t start = 0;
-  bool first = true;
   while (start < all.size()) {
     size_t nl = all.find('\n', start);
-    std::string text = all.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-    start = nl == std::string::npos ? all.size() : nl + 1;
-    if (!text.empty() && text.back() == '\r') {
-      text.pop_back();
-      if (first)
+    Line line;
+    if (nl == std::string::npos) {
+      line.text = all.substr(start);
+      start = all.size();
+    } else {
+      line.text = all.substr(start, nl - start);
+      line.end = "\n";
+      start = nl + 1;
+    }
+    if (!line.text.empty() && line.text.back() == '\r') {
+      line.text.pop_back();
+      line.end.insert(0, 1, '\r');
+      if (lines.empty())
         eol = "\r\n";
     }
-    first = false;
-    Line line;
-    line.text = text;
-    const std::string t = Trim(text);
+    const std::string t = Trim(line.text);
     if (!t.empty() && t[0] == '[' && t.find(']') != std::string::npos) {
       line.kind = Line::Section;
       line.name = Trim(t.substr(1, t.find(']') - 1));
@@ -175,12 +179,22 @@ IniFile::Text::Text(std::string all) {
 
 std::string IniFile::Text::Bytes() const {
   std::string all = bom ? "\xEF\xBB\xBF" : "";
-  for (size_t i = 0; i < lines.size(); ++i) {
-    all += lines[i].text;
-    if (i + 1 < lines.size() || finalEol)
-      all += eol;
-  }
+  for (const Line &l : lines)
+    all += l.text + l.end;
   return all;
+}
+
+void IniFile::Text::Insert(size_t at, Line line) {
+  line.end = eol;
+  if (at == lines.size() && !lines.empty() && !EndsLine(lines.back().end))
+    std::swap(line.end, lines.back().end);
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+}
+
+void IniFile::Text::Remove(size_t at) {
+  if (at + 1 == lines.size() && at > 0 && !EndsLine(lines[at].end))
+    lines[at - 1].end = lines[at].end;
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 int IniFile::Text::FindSection(const std::string &section) const {
@@ -218,12 +232,12 @@ void IniFile::Text::Set(const std::string &section, const std::string &key, cons
   int s = FindSection(section);
   if (s < 0) {
     if (!lines.empty() && !Trim(lines.back().text).empty())
-      lines.push_back(Line{});
+      Insert(lines.size(), Line{});
     Line header;
     header.kind = Line::Section;
     header.name = section;
     header.text = "[" + section + "]";
-    lines.push_back(header);
+    Insert(lines.size(), std::move(header));
     s = static_cast<int>(lines.size()) - 1;
   }
   int k = FindKey(s, key);
@@ -231,6 +245,8 @@ void IniFile::Text::Set(const std::string &section, const std::string &key, cons
     Line &l = lines[static_cast<size_t>(k)];
     l.value = value;
     l.text = l.name + "=" + value;
+    if (EndsLine(l.end))
+      l.end = eol;
     return;
   }
   size_t at = static_cast<size_t>(s) + 1;
@@ -242,14 +258,14 @@ void IniFile::Text::Set(const std::string &section, const std::string &key, cons
   l.name = key;
   l.value = value;
   l.text = key + "=" + value;
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), l);
+  Insert(at, std::move(l));
 }
 
 void IniFile::Text::Erase(const std::string &section, const std::string &key) {
   int s = FindSection(section);
   int k = s < 0 ? -1 : FindKey(s, key);
   if (k >= 0)
-    lines.erase(lines.begin() + k);
+    Remove(static_cast<size_t>(k));
 }
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
@@ -333,6 +349,22 @@ bool IniFile::WriteBool(const std::string &section, const std::string &key, bool
 
 bool IniFile::EraseKey(const std::string &section, const std::string &key) {
   return Change([&](Text &t) { t.Erase(section, key); });
+}
+
+bool IniFile::WriteKeys(const std::string &section,
+                        const std::vector<std::pair<std::string, std::optional<std::string>>> &keys) {
+  std::vector<std::pair<std::string, std::optional<std::string>>> quoted = keys;
+  for (auto &key : quoted)
+    if (key.second)
+      key.second = QuoteForWrite(*key.second);
+  return Change([&](Text &t) {
+    for (const auto &[key, value] : quoted) {
+      if (value)
+        t.Set(section, key, *value);
+      else
+        t.Erase(section, key);
+    }
+  });
 }
 
 bool IniFile::SectionExists(const std::string &section) const {

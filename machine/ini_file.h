@@ -11,8 +11,10 @@
 //   gives the empty text;
 // - a boolean is true when its value begins with "1"; written as "1" or "0";
 // - an integer is decimal, or hexadecimal after a leading "$";
-// - the file keeps its line order, comments and unknown lines; every write
-//   reaches the file at once, through a temporary file renamed over it.
+// - the file keeps its line order, comments and unknown lines, and a write
+//   gives back the lines it does not change byte for byte, each with its own
+//   end; every write reaches the file at once, through a temporary file
+//   renamed over it.
 //
 // Another program (a second copy of the emulator in the same folder) may
 // change the file meanwhile: a write reads the file as it stands and changes
@@ -59,6 +61,10 @@ public:
   // Removes the key's line, from the file too; false when the file could not
   // be read or written.
   bool EraseKey(const std::string &section, const std::string &key);
+  // Several keys of one section in one write, in the given order: a key with
+  // a value takes it, a key without one is removed. False as above.
+  bool WriteKeys(const std::string &section,
+                 const std::vector<std::pair<std::string, std::optional<std::string>>> &keys);
 
   bool SectionExists(const std::string &section) const;
   bool KeyExists(const std::string &section, const std::string &key) const;
@@ -73,19 +79,26 @@ private:
   struct Line {
     enum Kind : uint8_t { Other, Section, Key } kind = Other;
     std::string text;  // the line as in the file, without its end of line
+    std::string end;   // its end as read: LF or CR LF; the last line's may lack the LF
     std::string name;  // section or key name, blanks trimmed
     std::string value; // key lines: the value text, blanks trimmed, quotes kept
   };
 
-  // A file's lines and how it spells them.
+  // A file's lines and how it spells them. Every line keeps its own end; a
+  // new or changed line takes the first line's (eol).
   struct Text {
     std::vector<Line> lines;
     std::string eol = "\n";
-    bool finalEol = true;
     bool bom = false;
 
     explicit Text(std::string all = {});
+    // The file's bytes: the same as read for the lines no change touched.
     std::string Bytes() const;
+    // A new line before index at, or at the end, where it takes over how the
+    // file ends, so a file without a final line end stays so.
+    void Insert(size_t at, Line line);
+    // A last line's end, or the lack of one, passes to the line before it.
+    void Remove(size_t at);
     // Index of the section header line, or -1.
     int FindSection(const std::string &section) const;
     // Index of the key line within the section starting at header index s, or -1.

@@ -273,3 +273,53 @@ TEST(IniFile, ByteOrderMarkIsNoPartOfTheFirstSection) {
   ASSERT_TRUE(ini.WriteInteger("GUI", "WINX", 6));
   EXPECT_EQ(kvtest::ReadFileText(path), "\xEF\xBB\xBF[GUI]\nWINX=6\n");
 }
+
+// A write puts back every line it does not touch byte for byte, with its own
+// line end; the changed or new line takes the first line's end. A file that
+// lacks a final line end keeps lacking it.
+struct EndingCase {
+  const char *what;
+  std::string before;
+  char op; // 'w' write the value, 'e' erase the key
+  const char *section, *key, *value;
+  std::string after;
+};
+
+TEST(IniFile, LinesAWriteDoesNotTouchComeBackByteForByte) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const EndingCase cases[] = {
+      {"CR CR LF after an LF first line", "[GUI]\nA=1\r\r\nB=2\nC=3\r\n", 'w', "GUI", "B", "5",
+       "[GUI]\nA=1\r\r\nB=5\nC=3\r\n"},
+      {"the changed line takes the first line's CR LF", "[GUI]\r\nA=1\nB=2\r\r\n", 'w', "GUI", "A", "7",
+       "[GUI]\r\nA=7\r\nB=2\r\r\n"},
+      {"the changed CR CR LF line takes LF", "[GUI]\nA=1\r\r\nB=2\r\n", 'w', "GUI", "A", "4",
+       "[GUI]\nA=4\nB=2\r\n"},
+      {"a lone CR inside a line", "[GUI]\nNOTE=a\rb\r\nX=1\n", 'w', "GUI", "X", "2",
+       "[GUI]\nNOTE=a\rb\r\nX=2\n"},
+      {"a new key before a line with no final end", "[GUI]\nA=1\r\nB=2\n\n[V]\r\r\nS=1", 'w', "GUI", "N", "3",
+       "[GUI]\nA=1\r\nB=2\nN=3\n\n[V]\r\r\nS=1"},
+      {"a new key after the last line with no final end", "[GUI]\r\r\nA=1\nB=2", 'w', "GUI", "N", "3",
+       "[GUI]\r\r\nA=1\nB=2\r\nN=3"},
+      {"the changed last line keeps having no end", "[GUI]\nA=1\r\r\nB=2", 'w', "GUI", "B", "9",
+       "[GUI]\nA=1\r\r\nB=9"},
+      {"a new section after a CR CR LF line", "[A]\nX=1\r\r\n", 'w', "B", "Y", "1",
+       "[A]\nX=1\r\r\n\n[B]\nY=1\n"},
+      {"an erase leaves its neighbours alone", bom + "[GUI]\r\nA=1\nB=2\r\r\nC=3\n", 'e', "GUI", "B", "",
+       bom + "[GUI]\r\nA=1\nC=3\n"},
+      {"an erased last line leaves the file without a final end", "[GUI]\r\nA=1\nB=2", 'e', "GUI", "B", "",
+       "[GUI]\r\nA=1"},
+      {"a CR at the very end", "[GUI]\nA=1\r\nB=2\r", 'w', "GUI", "A", "0", "[GUI]\nA=0\nB=2\r"},
+  };
+  for (const EndingCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    kvtest::TempDir dir;
+    const auto path = dir / "kstv.ini";
+    kvtest::WriteFileText(path, c.before);
+    IniFile ini(path.string());
+    ASSERT_TRUE(c.op == 'w' ? ini.WriteString(c.section, c.key, c.value) : ini.EraseKey(c.section, c.key));
+    EXPECT_EQ(kvtest::ReadFileText(path), c.after);
+    if (c.op == 'w') {
+      EXPECT_EQ(IniFile(path.string()).ReadString(c.section, c.key, ""), c.value);
+    }
+  }
+}
