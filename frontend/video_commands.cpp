@@ -219,7 +219,9 @@ void SetSampleRate(int32_t rate) {
   if (!NoSound)
     OpenAudio(rate);
   UpdateCaption();
-  // Lets the frame worker's wait for the next callback go at once.
+  // The pacing wait takes the move for a callback and starts its stall clock
+  // again: the time the machine stood for the switch is not taken for a
+  // stalled device, and the next frame waits for the reopened one.
   AudioCallbackCount.fetch_add(1, std::memory_order_release);
   // Not only the sample index table: the DAC writers' T-states per sample
   // and the AY chips' step tables follow the rate too.

@@ -2,18 +2,14 @@
 // program: the TR-DOS menu with a generated disk, the PSG menu recording the
 // program's AY writes, the tape browser on a WAV from tape2wav. The machine
 // stands while a menu is open, the sound device plays silence meanwhile, and
-// the program's sound comes back when the menu closes.
+// the program's sound comes back when the menu closes. The device's
+// callbacks are the test's own, so what it plays is the same on any host.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "frontend/renderers.h"
@@ -28,6 +24,7 @@
 #include "media/tape.h"
 #include "menu_script.h"
 #include "sound/audio_output.h"
+#include "support/driven_audio.h"
 
 using namespace menutest;
 namespace fs = std::filesystem;
@@ -60,14 +57,14 @@ const uint8_t BeepProgram[] = {
 };
 constexpr uint16_t BeepCounter = 0x8030;
 
-// A machine past the ROM's start-up with the program running from 0x8000.
+// A machine past the ROM's start-up with the program running from 0x8000,
+// its device's callbacks made by the test.
 struct RunningMachine {
   kvtest::StartedMachine m;
-  // delayMs: the device's wait between buffers; a short one keeps the played
-  // file small.
-  explicit RunningMachine(const std::vector<kvtest::IniKey> &keys = {}, const char *delayMs = "2") : m(keys) {
-    setenv("SDL_DISKAUDIODELAY", delayMs, 1);
+  std::unique_ptr<kvtest::DrivenAudio> device;
+  explicit RunningMachine(const std::vector<kvtest::IniKey> &keys = {}) : m(keys) {
     m.Start();
+    device = std::make_unique<kvtest::DrivenAudio>();
     m.RunFrames(100);
     for (size_t i = 0; i < sizeof BeepProgram; ++i)
       MemWriteByte(static_cast<uint16_t>(0x8000 + i), BeepProgram[i]);
@@ -81,14 +78,11 @@ struct RunningMachine {
     DiskSelectorLine = 1;
     TrdosMenuDrive = 0;
   }
-  ~RunningMachine() {
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
-    VideoScale = 1;
-  }
+  ~RunningMachine() { VideoScale = 1; }
 };
 
-// What each read of a menu sees of the machine: it must not move, and the
-// sound device keeps calling back with silence.
+// What each read of a menu sees of the machine: it must not move; the sound
+// device calls back meanwhile.
 struct StandWatch {
   uint32_t pc = 0;
   int32_t tacts = 0;
@@ -97,14 +91,14 @@ struct StandWatch {
   int reads = 0;
 };
 StandWatch Watch;
+// The device's callbacks while a menu is open.
+constexpr int MenuCallbacks = 8;
 
 void WatchRead(int read) {
   if (read == 0) {
     Watch = StandWatch{MainCpu.PC, MainCpu.Tacts, MemReadByte(BeepCounter), true, 0};
-    // Let the device call back a few times while the menu is open.
-    const uint32_t from = AudioCallbackCount.load();
-    for (int i = 0; i < 2000 && AudioCallbackCount.load() - from < 8; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < MenuCallbacks; ++i)
+      kvtest::DrivenAudio::CallBack();
   }
   ++Watch.reads;
   Watch.stood = Watch.stood && MainCpu.PC == Watch.pc && MainCpu.Tacts == Watch.tacts &&
@@ -141,8 +135,7 @@ std::string RowText(int row, int col, int n) {
 
 // The played stream cut into the device's buffers: true for a buffer that
 // holds one level only.
-std::vector<bool> SilentBuffers(const fs::path &file, size_t bufferBytes) {
-  const std::vector<uint8_t> bytes = kvtest::ReadFileBytes(file);
+std::vector<bool> SilentBuffers(const std::vector<uint8_t> &bytes, size_t bufferBytes) {
   std::vector<bool> silent;
   for (size_t at = 0; at + bufferBytes <= bytes.size(); at += bufferBytes) {
     bool same = true;
@@ -168,11 +161,9 @@ std::vector<std::pair<bool, int>> Runs(const std::vector<bool> &v) {
 
 // The PSG menu creates a dump under a typed name, the running program's AY
 // writes reach it frame by frame, and a second visit closes it. The device
-// plays silence while each menu is open and the beeper again afterwards. It
-// calls back at a real device's pace: one faster than the frames would run
-// dry between them and play silence there too.
+// plays silence while each menu is open and the beeper again afterwards.
 TEST(E2eMenus, PsgMenuRecordsTheRunningProgramAndSoundResumes) {
-  RunningMachine r({{"SOUND", "EXTPSG", "1"}}, "20");
+  RunningMachine r({{"SOUND", "EXTPSG", "1"}});
   kvtest::StartedMachine &m = r.m;
   ASSERT_EQ(ExtPsg, 1);
   {
@@ -225,18 +216,17 @@ TEST(E2eMenus, PsgMenuRecordsTheRunningProgramAndSoundResumes) {
 
   // The played stream: sound, then a silent stretch for each visit, then
   // sound again at the end.
-  const size_t buffer = AudioFrameBytes.load();
-  SDL_CloseAudio();
-  std::vector<std::pair<bool, int>> runs = Runs(SilentBuffers(m.dir / "audio.raw", buffer));
+  std::vector<std::pair<bool, int>> runs = Runs(SilentBuffers(kvtest::DrivenAudio::Played(), AudioFrameBytes));
   while (!runs.empty() && runs.front().first) // the ROM's start-up is silent
     runs.erase(runs.begin());
-  // '#' sound, '-' a silent stretch of at least four buffers; a shorter one
-  // (a frame or two late on a slow host) is taken as part of the sound.
+  // '#' sound, '-' silence. No frame comes late, so every buffer counts:
+  // each silent stretch is a menu's, all its callbacks silent.
   std::string shape;
   for (const auto &run : runs) {
-    const char c = run.first && run.second >= 4 ? '-' : '#';
-    if (shape.empty() || shape.back() != c)
-      shape += c;
+    shape += run.first ? '-' : '#';
+    if (run.first) {
+      EXPECT_GE(run.second, MenuCallbacks) << "silent stretch " << shape.size();
+    }
   }
   EXPECT_EQ(shape, "#-#-#");
 }

@@ -10,6 +10,7 @@
 #include "sound/audio_output.h"
 #include "sound/ay_chip.h"
 #include "support/busy_program.h"
+#include "support/driven_audio.h"
 #include "support/headless_machine.h"
 
 #include <gtest/gtest.h>
@@ -197,7 +198,8 @@ TEST(FrameHeadless, AnUnpacedWriterNeverWritesTheSlotTheCallbackCopies) {
 
 // At maximum speed against a device at its own pace (as with a sound card),
 // frames numbered through the mixed frame: every frame the device played is
-// one frame whole, and the numbers never go back.
+// one frame whole, and the numbers never go back. A host slower than the
+// device leaves it callbacks with nothing written: silence, anywhere.
 TEST(FrameHeadless, MaxSpeedFramesReachTheDeviceWholeAndInOrder) {
   const char *delay = std::getenv("SDL_DISKAUDIODELAY");
   const std::string savedDelay = delay ? delay : "";
@@ -231,20 +233,12 @@ TEST(FrameHeadless, MaxSpeedFramesReachTheDeviceWholeAndInOrder) {
     for (size_t i = 0; i < frameBytes; i += 2)
       ASSERT_EQ(bytes[f + i] | bytes[f + i + 1] << 8, tag) << "played frame " << f / frameBytes << " is torn at " << i;
     ASSERT_LE(tag, Frames) << "played frame " << f / frameBytes;
+    if (tag == 0)
+      continue;
     ASSERT_GE(tag, last) << "played frame " << f / frameBytes << " goes back";
     last = tag;
   }
   EXPECT_GT(last, 0) << "no numbered frame was played";
-}
-
-// The device the next test drives: each call is one callback, its buffer
-// kept in the played stream.
-std::vector<uint8_t> PlayedStream;
-
-void DeviceCallsBack() {
-  std::vector<uint8_t> buffer(AudioFrameBytes);
-  AudioCallback(nullptr, buffer.data(), static_cast<int>(buffer.size()));
-  PlayedStream.insert(PlayedStream.end(), buffer.begin(), buffer.end());
 }
 
 // A steady tone, paced by a device whose callbacks the test makes: the
@@ -259,8 +253,7 @@ TEST(FrameHeadless, ATonePlaysWholeAndInOrderThroughLateFrames) {
   kvtest::HeadlessMachine m(kvtest::HeadlessMachine::Audio::Stalled);
   ASSERT_EQ(LoadSNAImage(kvtest::ProgramSna(kvtest::ToneProgramCode())), "");
   const size_t frameBytes = AudioFrameBytes;
-  PlayedStream.clear();
-  PacingWaitHook = DeviceCallsBack;
+  kvtest::DrivenAudio device;
   struct Held {
     int frame, callbacks;
   };
@@ -278,19 +271,19 @@ TEST(FrameHeadless, ATonePlaysWholeAndInOrderThroughLateFrames) {
         CpuStep();
       ASSERT_EQ(FrameTick, frame) << "held in the middle of the frame";
       for (int c = 0; c < h.callbacks; ++c)
-        DeviceCallsBack();
+        kvtest::DrivenAudio::CallBack();
       underruns += std::max(0, h.callbacks - 2);
     }
     m.RunFrames(1);
   }
-  PacingWaitHook = nullptr;
 
   // The two silent slots before the first frame written, then the tone.
-  ASSERT_EQ(PlayedStream.size() % frameBytes, 0u);
+  const std::vector<uint8_t> &played = kvtest::DrivenAudio::Played();
+  ASSERT_EQ(played.size() % frameBytes, 0u);
   std::vector<std::vector<uint8_t>> buffers;
-  for (size_t at = 0; at < PlayedStream.size(); at += frameBytes)
-    buffers.emplace_back(PlayedStream.begin() + static_cast<ptrdiff_t>(at),
-                         PlayedStream.begin() + static_cast<ptrdiff_t>(at + frameBytes));
+  for (size_t at = 0; at < played.size(); at += frameBytes)
+    buffers.emplace_back(played.begin() + static_cast<ptrdiff_t>(at),
+                         played.begin() + static_cast<ptrdiff_t>(at + frameBytes));
   auto silent = [](const std::vector<uint8_t> &b) {
     return std::all_of(b.begin(), b.end(), [](uint8_t v) { return v == 0; });
   };

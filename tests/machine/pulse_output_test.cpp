@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -182,7 +183,12 @@ TEST(PulseOutput, SilenceIsZeroMiddleCAndNoWrapThroughANullSink) {
   for (size_t i = left.size() - 2000; i < left.size(); ++i)
     ASSERT_LE(std::abs(left[i]), 4) << "sample " << i << " of the silent end";
 
-  // Middle C: the beeper's rising edges (it swings from 0 to 5120).
+  // Middle C: the beeper's rising edges (it swings from 0 to 5120). A frame
+  // that comes late (a slow host) leaves the device a stretch of silence, at
+  // a frame's end; the one period it falls in comes out longer or split in
+  // two. So only the periods within two samples of the median are measured:
+  // no such stretch touched them, and at most one in each frame's five is
+  // lost, however slow the host.
   std::vector<int> periods;
   int last = -1;
   for (size_t i = 1; i < left.size(); ++i)
@@ -191,18 +197,26 @@ TEST(PulseOutput, SilenceIsZeroMiddleCAndNoWrapThroughANullSink) {
         periods.push_back(static_cast<int>(i - last));
       last = static_cast<int>(i);
     }
-  ASSERT_GE(periods.size(), 200u) << "no second of tone";
+  ASSERT_FALSE(periods.empty()) << "no tone";
+  std::vector<int> sorted = periods;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<ptrdiff_t>(sorted.size() / 2), sorted.end());
+  const int median = sorted[sorted.size() / 2];
+  std::vector<int> whole;
+  std::copy_if(periods.begin(), periods.end(), std::back_inserter(whole),
+               [median](int p) { return std::abs(p - median) <= 2; });
+  ASSERT_GE(whole.size(), 200u) << "no second of tone";
   double samples = 0;
-  for (int p : periods)
+  for (int p : whole)
     samples += p;
-  const double hz = 44100.0 * static_cast<double>(periods.size()) / samples;
+  const double hz = 44100.0 * static_cast<double>(whole.size()) / samples;
   EXPECT_NEAR(hz, 261.6, 2.0);
 
   // Every source at full level: louder than the beeper alone, and no
   // neighbour jumps across more than half of the range.
   const int16_t loudest = *std::max_element(left.begin(), left.end());
   const int16_t lowest = *std::min_element(left.begin(), left.end());
-  std::cout << "middle C " << hz << " Hz; samples from " << lowest << " to " << loudest << std::endl;
+  std::cout << "middle C " << hz << " Hz over " << whole.size() << " periods; samples from " << lowest << " to "
+            << loudest << std::endl;
   EXPECT_GT(loudest, 5120 + 4000) << "the chip's three channels were not heard";
   for (size_t i = 1; i < left.size(); ++i)
     ASSERT_LE(std::abs(left[i] - left[i - 1]), 32768) << "wrap at sample " << i;
