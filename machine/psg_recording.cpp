@@ -121,10 +121,7 @@ void PsgAppendRecord(uint8_t reg, uint8_t value) {
   PsgFrameBytes += size;
 }
 
-void PsgFlush() {
-  PsgWriteBuffer();
-  PsgBufferLength = 0;
-}
+void PsgFlush() { PsgWriteBuffer(); }
 
 void PsgFrameEnd() {
   if (!PsgRecording)
